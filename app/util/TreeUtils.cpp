@@ -1,0 +1,73 @@
+#include "TreeUtils.h"
+
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+
+namespace TreeUtils {
+
+namespace {
+int SiblingIndex(QTreeWidgetItem* node) {
+    if (QTreeWidgetItem* parent = node->parent())
+        return parent->indexOfChild(node);
+    return node->treeWidget() ? node->treeWidget()->indexOfTopLevelItem(node) : 0;
+}
+} // namespace
+
+void NodeSorter::AddNode(QTreeWidgetItem* node) {
+    if (const auto known = byNode_.find(node); known != byNode_.end()) {
+        entries_[known->second].selected = true;
+        return;
+    }
+    bool selected = true;
+    while (node && !byNode_.count(node)) {
+        byNode_.emplace(node, entries_.size());
+        entries_.push_back(Entry{selected, node, node->parent(), SiblingIndex(node)});
+        selected = false;
+        node = node->parent();
+    }
+}
+
+void NodeSorter::AddSelection(QTreeWidget* view) {
+    const QList<QTreeWidgetItem*> selected = view->selectedItems();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        AddNode(*it);
+}
+
+void NodeSorter::Sort() {
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        if (a.parent != b.parent)
+            return std::less<QTreeWidgetItem*>()(a.parent, b.parent);
+        return a.index < b.index;
+    });
+    byNode_.clear();
+    firstByParent_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        byNode_.emplace(entries_[i].node, i);
+        firstByParent_.emplace(entries_[i].parent, i);
+    }
+    sorted_ = entries_.size();
+}
+
+void NodeSorter::Walk(QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>& out, bool recursive) const {
+    const auto first = firstByParent_.find(parent);
+    if (first == firstByParent_.end())
+        return;
+    for (size_t i = first->second; i < entries_.size() && entries_[i].parent == parent; ++i) {
+        const Entry& e = entries_[i];
+        if (e.selected)
+            out.push_back(e.node);
+        if (!e.selected || recursive)
+            Walk(e.node, out, recursive);
+    }
+}
+
+void NodeSorter::GetSortedChildren(std::vector<QTreeWidgetItem*>& out, bool recursive) {
+    if (sorted_ != entries_.size())
+        Sort();
+    out.clear();
+    Walk(nullptr, out, recursive);
+}
+
+} // namespace TreeUtils

@@ -1,0 +1,54 @@
+# Shared build settings: warnings, sanitizers, ccache and helper functions.
+
+find_program(TALVORA_CCACHE ccache)
+if(TALVORA_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${TALVORA_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${TALVORA_CCACHE})
+endif()
+
+add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports std::optional of Qt types as maybe-uninitialized at -O2 (false positives).
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()
+if(TALVORA_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(TALVORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(TALVORA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TALVORA_FUZZ needs clang (CXX=clang++)")
+  endif()
+  # Everything is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Qt headers that nearly every widget source includes; precompiled once per target.
+set(TALVORA_QT_PCH <QtCore/QString> <QtCore/QObject> <QtGui/QImage> <QtGui/QPainter>
+    <QtWidgets/QWidget> <string> <vector> <memory>)
+
+function(talvora_qt_pch target)
+  target_precompile_headers(${target} PRIVATE ${TALVORA_QT_PCH})
+endfunction()
+
+# talvora_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest program per component; every case becomes its own CTest test and runs with
+# the offscreen Qt platform, so widget tests need no display.
+function(talvora_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} talvora_testsupport GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TALVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TALVORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

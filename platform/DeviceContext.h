@@ -1,0 +1,203 @@
+#pragma once
+// The drawing target that stands for a Windows device context. The engine, the printing code
+// and every painter draw through it; the kinds differ only in what they paint on.
+
+#include "WinTypes.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace Platform {
+
+// A device-independent bitmap in memory: rows padded to 4 bytes, bottom-up when height > 0.
+struct DibView {
+    int width = 0;
+    int height = 0; // > 0 bottom-up, < 0 top-down
+    int bitCount = 8; // 1, 4, 8 or 24
+    std::span<const RGBQUAD> palette;
+    const uint8_t* bits = nullptr;
+
+    int Rows() const { return height < 0 ? -height : height; }
+    static int Stride(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+    // Start of image row y, counted from the top of the picture.
+    const uint8_t* Row(int y) const;
+    // The colour of pixel (x, y), y from the top; a palette index beyond the palette is black.
+    QRgb Pixel(int x, int y) const;
+};
+
+enum class PenStyle { Solid, Dash, Dot, DashDot, Null };
+enum class BrushStyle { Solid, Null };
+enum class Rop2 { CopyPen, Not, XorPen };
+enum class BkMode { Transparent, Opaque };
+
+struct Pen {
+    PenStyle style = PenStyle::Solid;
+    int width = 1;
+    COLORREF color = 0;
+};
+
+struct Brush {
+    BrushStyle style = BrushStyle::Solid;
+    COLORREF color = 0x00FFFFFF;
+};
+
+struct FontSpec {
+    QString family = QStringLiteral("DejaVu Sans");
+    int pixelHeight = 13;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int escapement = 0; // tenths of a degree, counter-clockwise
+};
+
+struct DeviceCaps {
+    int dpiX = 96;
+    int dpiY = 96;
+    int width = 0;  // drawable area in device pixels
+    int height = 0;
+    int physicalWidth = 0; // whole page in device pixels
+    int physicalHeight = 0;
+    int offsetX = 0; // printable area's offset on the page
+    int offsetY = 0;
+};
+
+QColor ToQColor(COLORREF c);
+COLORREF ToColorRef(QColor c);
+
+class DeviceContext {
+public:
+    enum class Kind { Image, Window, Printer };
+
+    virtual ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    virtual Kind GetKind() const = 0;
+    virtual DeviceCaps Caps() const = 0;
+
+    // Copies src (top-down picture coordinates) of the bitmap into dest. When the sizes differ,
+    // destination pixel X shows source pixel floor((X + 0.5) * src.width / dest.width).
+    bool BlitDib(const QRect& dest, const DibView& dib, const QRect& src);
+    void DrawImage(const QPoint& at, const QImage& image);
+
+    // Clipping. The clip is a region in device pixels; none means the whole device.
+    void IntersectClipRect(const QRect& r);
+    void ExcludeClipRect(const QRect& r);
+    void SelectClipRegion(const std::optional<QRegion>& region);
+    std::optional<QRegion> ClipRegion() const { return state_.clip; }
+    QRect ClipBox() const;
+
+    // Saves pen, brush, font, colours, raster operation and clip; Restore(-1) undoes the last
+    // Save, Restore(n) returns to the state saved by the Save that answered n.
+    int Save();
+    bool Restore(int level = -1);
+
+    void SetPen(const Pen& pen);
+    void SetBrush(const Brush& brush);
+    void SetFont(const FontSpec& font);
+    void SetTextColor(COLORREF c);
+    void SetBkColor(COLORREF c);
+    void SetBkMode(BkMode mode);
+    // NOT and XOR act on image targets only; a printer draws them as plain copies.
+    void SetRop2(Rop2 rop);
+    const Pen& GetPen() const { return state_.pen; }
+    const Brush& GetBrush() const { return state_.brush; }
+
+    void FillRect(const QRect& r, COLORREF color);
+    void InvertRect(const QRect& r);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Polyline(std::span<const QPoint> points);
+    void Polygon(std::span<const QPoint> points);
+    void Rectangle(const QRect& r);
+    void Ellipse(const QRect& r);
+    void TextOut(int x, int y, const QString& text);
+    QSize TextExtent(const QString& text);
+
+    // For painters that need more than the calls above; the state set here is applied.
+    QPainter& Painter();
+
+protected:
+    explicit DeviceContext(QPaintDevice* device);
+    // Tells the kind which device pixels changed (window kinds repaint them).
+    virtual void Touched(const QRect& /*deviceRect*/) {}
+    void End();
+
+private:
+    struct State {
+        Pen pen;
+        Brush brush;
+        FontSpec font;
+        COLORREF textColor = 0;
+        COLORREF bkColor = 0x00FFFFFF;
+        BkMode bkMode = BkMode::Opaque;
+        Rop2 rop = Rop2::CopyPen;
+        std::optional<QRegion> clip;
+    };
+    void ApplyClip();
+    void ApplyRop();
+    QPen MakePen() const;
+    QBrush MakeBrush() const;
+    void TouchStroke(const QRect& r);
+
+    QPainter painter_;
+    State state_;
+    std::vector<State> saved_;
+    QPoint current_;
+};
+
+// Draws into a caller's image.
+class ImageDeviceContext : public DeviceContext {
+public:
+    explicit ImageDeviceContext(QImage& image);
+    ~ImageDeviceContext() override;
+    Kind GetKind() const override { return Kind::Image; }
+    DeviceCaps Caps() const override;
+
+private:
+    QImage& image_;
+};
+
+// Draws into a window's backing image (its last frame) and asks the window to repaint what
+// changed, so drawing outside a paint event shows at once.
+class WindowDeviceContext : public DeviceContext {
+public:
+    WindowDeviceContext(QWidget* window, QImage& backing);
+    ~WindowDeviceContext() override;
+    Kind GetKind() const override { return Kind::Window; }
+    DeviceCaps Caps() const override;
+
+protected:
+    void Touched(const QRect& deviceRect) override;
+
+private:
+    QWidget* window_;
+    QImage& backing_;
+    QRect dirty_;
+};
+
+// Draws onto the current page of a printer, in the printer's device pixels with the origin at
+// the printable area.
+class PrinterDeviceContext : public DeviceContext {
+public:
+    explicit PrinterDeviceContext(QPrinter& printer);
+    ~PrinterDeviceContext() override;
+    Kind GetKind() const override { return Kind::Printer; }
+    DeviceCaps Caps() const override;
+
+private:
+    QPrinter& printer_;
+};
+
+} // namespace Platform

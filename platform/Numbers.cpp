@@ -1,0 +1,115 @@
+#include "Numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace Platform {
+
+namespace {
+size_t SkipSpace(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    return i;
+}
+
+// Groups the digits of an unsigned integer text with '.'.
+std::string GroupThousands(std::string_view digits) {
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out.push_back('.');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+} // namespace
+
+std::string FormatInt(long long value) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+std::string FormatFixed(double value, int decimals) {
+    char buf[400];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+    if (res.ec != std::errc())
+        return std::string();
+    return std::string(buf, res.ptr);
+}
+
+std::optional<double> ParseDouble(std::string_view text, size_t* used) {
+    size_t i = SkipSpace(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // from_chars takes no sign of its own beyond '-', and no '+'.
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return std::nullopt;
+    double value = 0;
+    const auto res = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (res.ec == std::errc::invalid_argument)
+        return std::nullopt;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Like strtod: an overflow gives infinity, an underflow zero. Which one it was shows in
+        // the exponent's sign, or without an exponent in whether the number starts with "0.".
+        const std::string_view digits(text.data() + i, static_cast<size_t>(res.ptr - text.data()) - i);
+        const size_t e = digits.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos ? digits.substr(e + 1).starts_with('-')
+                                                      : digits.starts_with("0") || digits.starts_with(".");
+        value = tiny ? 0.0 : HUGE_VAL;
+    }
+    if (used)
+        *used = static_cast<size_t>(res.ptr - text.data());
+    return negative ? -value : value;
+}
+
+std::optional<long long> ParseInt(std::string_view text, size_t* used) {
+    size_t i = SkipSpace(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    unsigned long long magnitude = 0;
+    const auto res = std::from_chars(text.data() + i, text.data() + text.size(), magnitude);
+    if (res.ec == std::errc::invalid_argument)
+        return std::nullopt;
+    if (res.ec == std::errc::result_out_of_range || magnitude > 9223372036854775808ull ||
+        (!negative && magnitude == 9223372036854775808ull))
+        return std::nullopt;
+    if (used)
+        *used = static_cast<size_t>(res.ptr - text.data());
+    return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
+}
+
+std::string FormatGerman(double value, int decimals) {
+    std::string fixed = FormatFixed(value, decimals);
+    if (fixed.empty() || !std::isfinite(value))
+        return fixed;
+    std::string sign;
+    if (fixed[0] == '-') {
+        sign = "-";
+        fixed.erase(0, 1);
+    }
+    const size_t dot = fixed.find('.');
+    std::string out = sign + GroupThousands(std::string_view(fixed).substr(0, dot));
+    if (dot != std::string::npos)
+        out += "," + fixed.substr(dot + 1);
+    return out;
+}
+
+std::string FormatGermanInt(long long value) {
+    std::string digits = FormatInt(value);
+    if (digits[0] == '-')
+        return "-" + GroupThousands(std::string_view(digits).substr(1));
+    return GroupThousands(digits);
+}
+
+} // namespace Platform

@@ -1,0 +1,79 @@
+#pragma once
+// Every message box and every file, colour, font and print dialog of the system goes through
+// one replaceable service. The default shows Qt's dialogs; tests install a double that answers,
+// so no test ever waits on a person.
+
+#include "DeviceContext.h"
+#include "WinTypes.h"
+
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace Platform {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageRequest {
+    QString caption;
+    QString text;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+};
+
+struct FileRequest {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    // As the system writes filters: "Beschreibung|*.a;*.b|Alle Dateien|*.*".
+    QString filter;
+    int filterIndex = 1; // 1-based
+    QString initialDir;
+    QString fileName;
+    QString defaultExt; // without the dot; added to a chosen name that has none
+};
+
+struct FileAnswer {
+    QString path;
+    int filterIndex = 1;
+};
+
+class PromptService {
+public:
+    virtual ~PromptService() = default;
+    virtual MsgResult Message(const MessageRequest& request) = 0;
+    virtual std::optional<FileAnswer> File(const FileRequest& request) = 0;
+    virtual std::optional<COLORREF> Color(COLORREF initial) = 0;
+    virtual std::optional<FontSpec> Font(const FontSpec& initial) = 0;
+    // Lets the user set up the printer; false when cancelled.
+    virtual bool Print(QPrinter& printer) = 0;
+};
+
+// The service in use; Qt's dialogs unless a caller installed another.
+PromptService& Prompts();
+// Installs a service (not owned) and answers the one it replaces; null restores the default.
+PromptService* SetPrompts(PromptService* service);
+
+// Shorthand for the common message box.
+MsgResult ShowMessage(const QString& caption, const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                      MsgIcon icon = MsgIcon::None);
+
+// Qt's dialogs, parented to the active window.
+class QtPromptService : public PromptService {
+public:
+    MsgResult Message(const MessageRequest& request) override;
+    std::optional<FileAnswer> File(const FileRequest& request) override;
+    std::optional<COLORREF> Color(COLORREF initial) override;
+    std::optional<FontSpec> Font(const FontSpec& initial) override;
+    bool Print(QPrinter& printer) override;
+
+    // "A|*.a;*.b|B|*.c" as Qt's name filters ("A (*.a *.b)", "B (*.c)").
+    static QStringList NameFilters(const QString& systemFilter);
+};
+
+} // namespace Platform

@@ -1,0 +1,85 @@
+#include "Text.h"
+
+#include <array>
+
+namespace Platform {
+
+namespace {
+// Unicode code points of bytes 0x80 to 0x9F; 0 marks the five unassigned bytes.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char16_t ToUnicode(unsigned char c) {
+    if (c >= 0x80 && c < 0xA0) {
+        const char16_t u = kHigh[c - 0x80];
+        return u ? u : char16_t(c); // unassigned bytes map to the C1 controls, as Windows does
+    }
+    return char16_t(c);
+}
+
+int FromUnicode(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == u || (kHigh[i] == 0 && u == 0x80 + i))
+            return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+unsigned char Upper(unsigned char c) {
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return static_cast<unsigned char>(c - 32);
+    switch (c) {
+    case 0x9A: return 0x8A; // š
+    case 0x9C: return 0x8C; // œ
+    case 0x9E: return 0x8E; // ž
+    case 0xFF: return 0x9F; // ÿ
+    default: return c;
+    }
+}
+} // namespace
+
+QString FromAnsi(std::string_view ansi) {
+    QString out(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+    for (size_t i = 0; i < ansi.size(); ++i)
+        out[static_cast<qsizetype>(i)] = QChar(ToUnicode(static_cast<unsigned char>(ansi[i])));
+    return out;
+}
+
+std::string ToAnsi(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i; // a character outside the basic plane has no Windows-1252 form
+            out.push_back('?');
+            continue;
+        }
+        const int b = FromUnicode(u);
+        out.push_back(b < 0 ? '?' : static_cast<char>(b));
+    }
+    return out;
+}
+
+std::string UpperAnsi(std::string_view ansi) {
+    std::string out(ansi);
+    for (char& c : out)
+        c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(static_cast<unsigned char>(a[i])) != Upper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace Platform

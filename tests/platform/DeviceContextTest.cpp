@@ -1,0 +1,208 @@
+#include "platform/DeviceContext.h"
+
+#include "BmpFiles.h"
+
+#include <QWidget>
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+
+namespace {
+// A bitmap with its storage.
+struct Dib {
+    std::vector<RGBQUAD> palette;
+    std::vector<uint8_t> bits;
+    DibView view;
+};
+
+Dib RandomDib(int width, int height, int bitCount, size_t paletteSize, unsigned seed) {
+    Dib d;
+    std::mt19937 rng(seed);
+    for (size_t i = 0; i < paletteSize; ++i)
+        d.palette.push_back(RGBQUAD{static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), 0});
+    const int rows = height < 0 ? -height : height;
+    d.bits.resize(static_cast<size_t>(DibView::Stride(width, bitCount) * rows));
+    for (auto& b : d.bits)
+        b = static_cast<uint8_t>(rng());
+    d.view = DibView{width, height, bitCount, d.palette, d.bits.data()};
+    return d;
+}
+
+// An 8-bit bitmap whose pixel (x, y) has index y * width + x and a colour that tells it back.
+Dib IndexedDib(int width, int height) {
+    Dib d;
+    for (int i = 0; i < 256; ++i)
+        d.palette.push_back(RGBQUAD{0, static_cast<BYTE>(i), 100, 0});
+    const int stride = DibView::Stride(width, 8);
+    d.bits.assign(static_cast<size_t>(stride * height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            d.bits[static_cast<size_t>((height - 1 - y) * stride + x)] = static_cast<uint8_t>(y * width + x);
+    d.view = DibView{width, height, 8, d.palette, d.bits.data()};
+    return d;
+}
+
+QImage Blank(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    return image;
+}
+} // namespace
+
+TEST(DeviceContext, BlitsMatchAnIndependentBmpReader) {
+    struct Case {
+        int bitCount;
+        size_t palette;
+        int height;
+    } cases[] = {{1, 2, 7}, {4, 16, 7}, {8, 256, 7}, {24, 0, 7}, {8, 256, -5}, {4, 16, -6}};
+    TestSupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bitCount << " bits, height " << c.height);
+        const Dib dib = RandomDib(13, c.height, c.bitCount, c.palette, static_cast<unsigned>(c.bitCount * 31 + c.height));
+        const auto file = dir.Path() / "dib.bmp";
+        ASSERT_TRUE(TestSupport::WriteBmp(file, dib.view));
+        const auto reference = TestSupport::ReadWithImageMagick(file);
+        ASSERT_TRUE(reference.has_value()) << "ImageMagick could not read the bitmap";
+
+        QImage target = Blank(13, dib.view.Rows());
+        {
+            ImageDeviceContext dc(target);
+            ASSERT_TRUE(dc.BlitDib(target.rect(), dib.view, QRect(0, 0, 13, dib.view.Rows())));
+        }
+        EXPECT_EQ(target, *reference);
+    }
+}
+
+TEST(DeviceContext, StretchFollowsTheSamplingRule) {
+    // Destination pixel X shows source pixel floor((X + 0.5) / zoom), on both axes.
+    struct Case {
+        double zoom;
+        std::vector<int> source;
+    } cases[] = {
+        {0.5, {1, 3}},
+        {1, {0, 1, 2, 3}},
+        {1.5, {0, 1, 1, 2, 3, 3}},
+        {2, {0, 0, 1, 1, 2, 2, 3, 3}},
+        {3, {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}},
+    };
+    const Dib dib = IndexedDib(4, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom);
+        const int n = static_cast<int>(c.source.size());
+        QImage target = Blank(n + 2, n + 2);
+        {
+            ImageDeviceContext dc(target);
+            ASSERT_TRUE(dc.BlitDib(QRect(1, 1, n, n), dib.view, QRect(0, 0, 4, 4)));
+        }
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                ASSERT_EQ(qGreen(target.pixel(x + 1, y + 1)), c.source[y] * 4 + c.source[x]) << x << "," << y;
+        EXPECT_EQ(target.pixel(0, 0), qRgb(10, 20, 30)) << "nothing drawn outside the destination";
+        EXPECT_EQ(target.pixel(n + 1, n + 1), qRgb(10, 20, 30));
+    }
+}
+
+TEST(DeviceContext, StretchOfAPartOfTheSource) {
+    const Dib dib = IndexedDib(8, 8);
+    QImage target = Blank(4, 2);
+    {
+        ImageDeviceContext dc(target);
+        ASSERT_TRUE(dc.BlitDib(QRect(0, 0, 4, 2), dib.view, QRect(2, 3, 2, 1)));
+    }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(qGreen(target.pixel(x, y)), 3 * 8 + 2 + x / 2);
+}
+
+TEST(DeviceContext, IndexBeyondThePaletteDrawsBlack) {
+    struct Case {
+        int bitCount;
+        size_t palette;
+        uint8_t byte; // the first stored byte, holding the first pixel
+    } cases[] = {{8, 4, 200}, {8, 0, 0}, {4, 3, 0xF0}, {1, 1, 0x80}};
+    for (const Case& c : cases) {
+        Dib dib = RandomDib(1, 1, c.bitCount, c.palette, 7);
+        dib.bits[0] = c.byte;
+        QImage target = Blank(1, 1);
+        {
+            ImageDeviceContext dc(target);
+            ASSERT_TRUE(dc.BlitDib(QRect(0, 0, 1, 1), dib.view, QRect(0, 0, 1, 1)));
+        }
+        EXPECT_EQ(target.pixel(0, 0), qRgb(0, 0, 0)) << c.bitCount << " bits";
+    }
+}
+
+TEST(DeviceContext, RefusesWhatItCannotRead) {
+    const Dib dib = IndexedDib(4, 4);
+    QImage target = Blank(4, 4);
+    ImageDeviceContext dc(target);
+    EXPECT_FALSE(dc.BlitDib(QRect(0, 0, 4, 4), dib.view, QRect(1, 1, 4, 4))) << "source beyond the bitmap";
+    EXPECT_FALSE(dc.BlitDib(QRect(0, 0, 0, 4), dib.view, QRect(0, 0, 4, 4)));
+    DibView odd = dib.view;
+    odd.bitCount = 7;
+    EXPECT_FALSE(dc.BlitDib(QRect(0, 0, 4, 4), odd, QRect(0, 0, 4, 4)));
+}
+
+TEST(DeviceContext, ClipSaveAndRestore) {
+    QImage target = Blank(10, 10);
+    {
+        ImageDeviceContext dc(target);
+        dc.IntersectClipRect(QRect(0, 0, 6, 6));
+        const int level = dc.Save();
+        dc.IntersectClipRect(QRect(4, 4, 6, 6));
+        EXPECT_EQ(dc.ClipBox(), QRect(4, 4, 2, 2));
+        dc.FillRect(QRect(0, 0, 10, 10), TALVORA_RGB(255, 0, 0));
+        EXPECT_TRUE(dc.Restore(level));
+        EXPECT_EQ(dc.ClipBox(), QRect(0, 0, 6, 6));
+        dc.FillRect(QRect(0, 0, 2, 2), TALVORA_RGB(0, 255, 0));
+        EXPECT_FALSE(dc.Restore()) << "nothing left to restore";
+        dc.SelectClipRegion(std::nullopt);
+        dc.FillRect(QRect(9, 9, 1, 1), TALVORA_RGB(0, 0, 255));
+    }
+    EXPECT_EQ(target.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(3, 3), qRgb(10, 20, 30));
+    EXPECT_EQ(target.pixel(6, 6), qRgb(10, 20, 30));
+    EXPECT_EQ(target.pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(target.pixel(9, 9), qRgb(0, 0, 255));
+}
+
+TEST(DeviceContext, NotRasterOperationInvertsAndUndoes) {
+    QImage target = Blank(10, 10);
+    const QImage original = target;
+    {
+        ImageDeviceContext dc(target);
+        dc.SetRop2(Rop2::Not);
+        dc.SetBrush(Brush{BrushStyle::Null, 0});
+        dc.Rectangle(QRect(QPoint(2, 2), QPoint(7, 7)));
+    }
+    EXPECT_EQ(target.pixel(4, 2), qRgb(245, 235, 225));
+    EXPECT_EQ(target.pixel(2, 5), qRgb(245, 235, 225));
+    EXPECT_EQ(target.pixel(7, 4), qRgb(245, 235, 225));
+    EXPECT_EQ(target.pixel(4, 4), qRgb(10, 20, 30));
+    EXPECT_EQ(target.pixel(4, 8), qRgb(10, 20, 30));
+    {
+        ImageDeviceContext dc(target);
+        dc.SetRop2(Rop2::Not);
+        dc.SetBrush(Brush{BrushStyle::Null, 0});
+        dc.Rectangle(QRect(QPoint(2, 2), QPoint(7, 7)));
+        dc.InvertRect(QRect(0, 0, 3, 3));
+        dc.InvertRect(QRect(0, 0, 3, 3));
+    }
+    EXPECT_EQ(target, original);
+}
+
+TEST(DeviceContext, WindowKindRepaintsWhatChanged) {
+    QWidget window;
+    window.resize(20, 20);
+    QImage backing = Blank(20, 20);
+    {
+        WindowDeviceContext dc(&window, backing);
+        EXPECT_EQ(dc.GetKind(), DeviceContext::Kind::Window);
+        EXPECT_EQ(dc.Caps().width, 20);
+        dc.FillRect(QRect(3, 3, 4, 4), TALVORA_RGB(1, 2, 3));
+    }
+    EXPECT_EQ(backing.pixel(4, 4), qRgb(1, 2, 3));
+}

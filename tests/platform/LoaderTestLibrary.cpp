@@ -1,0 +1,3 @@
+extern "C" int TalvoraLoaderTestAnswer() {
+    return 42;
+}

@@ -1,0 +1,93 @@
+#include "platform/Numbers.h"
+
+#include <QLocale>
+
+#include <clocale>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+
+namespace {
+// Runs the test body under a German locale, where the C library writes "49,27".
+class GermanLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            GTEST_FAIL() << "the de_DE.UTF-8 locale is not generated";
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void TearDown() override {
+        std::setlocale(LC_ALL, "C");
+        QLocale::setDefault(QLocale::c());
+    }
+};
+} // namespace
+
+TEST_F(GermanLocale, FileNumbersIgnoreTheLocale) {
+    EXPECT_EQ(FormatFixed(49.274167), "49.274167");
+    EXPECT_EQ(ParseDouble("49.274167").value(), 49.274167);
+    EXPECT_EQ(FormatFixed(*ParseDouble("49.274167")), "49.274167");
+    EXPECT_EQ(FormatInt(-1234567), "-1234567");
+}
+
+TEST(Numbers, FixedLikePrintf) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.0, 6, "0.000000"},       {-0.5, 6, "-0.500000"},     {2.5, 0, "2"},
+        {3.5, 0, "4"},              {1e21, 2, "1000000000000000000000.00"},
+        {3595123.456789, 3, "3595123.457"}, {-1e-9, 6, "-0.000000"},
+    };
+    for (const Case& c : cases) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.*f", c.decimals, c.value);
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text);
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), expected);
+    }
+}
+
+TEST(Numbers, ParseLikeScanf) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+        size_t used;
+    } cases[] = {
+        {"49.274167", 49.274167, 9}, {"  -7.5x", -7.5, 6},  {"+3", 3.0, 2},   {"1e3,", 1000.0, 3},
+        {".5", 0.5, 2},              {"", std::nullopt, 0}, {"abc", std::nullopt, 0},
+        {"+-1", std::nullopt, 0},    {"- 1", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        size_t used = 0;
+        const auto v = ParseDouble(c.text, &used);
+        EXPECT_EQ(v, c.value) << c.text;
+        if (c.value) {
+            EXPECT_EQ(used, c.used) << c.text;
+        }
+    }
+    EXPECT_TRUE(std::isinf(*ParseDouble("1e999")));
+    EXPECT_EQ(*ParseDouble("-1e-999"), 0.0);
+    EXPECT_TRUE(std::isinf(*ParseDouble("-" + std::string(400, '9'))));
+}
+
+TEST(Numbers, IntegersLikeScanf) {
+    size_t used = 0;
+    EXPECT_EQ(ParseInt(" 42;", &used), 42);
+    EXPECT_EQ(used, 3u);
+    EXPECT_EQ(ParseInt("-9223372036854775808"), std::numeric_limits<long long>::min());
+    EXPECT_EQ(ParseInt("9223372036854775808"), std::nullopt);
+    EXPECT_EQ(ParseInt("x"), std::nullopt);
+}
+
+TEST(Numbers, GermanDisplayForms) {
+    EXPECT_EQ(FormatGerman(1234.5, 2), "1.234,50");
+    EXPECT_EQ(FormatGerman(-1234567.891, 1), "-1.234.567,9");
+    EXPECT_EQ(FormatGerman(0.25, 0), "0");
+    EXPECT_EQ(FormatGerman(999.0, 3), "999,000");
+    EXPECT_EQ(FormatGermanInt(25000), "25.000");
+    EXPECT_EQ(FormatGermanInt(-1000000), "-1.000.000");
+    EXPECT_EQ(FormatGermanInt(100), "100");
+}

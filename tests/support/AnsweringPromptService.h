@@ -1,0 +1,36 @@
+#pragma once
+// A prompt service for tests: answers from queues the test fills, remembers every question, and
+// never blocks. A question without a queued answer is cancelled.
+
+#include "platform/PromptService.h"
+
+#include <deque>
+#include <vector>
+
+class AnsweringPromptService : public Platform::PromptService {
+public:
+    // Installs itself for its lifetime.
+    AnsweringPromptService();
+    ~AnsweringPromptService() override;
+
+    std::deque<Platform::MsgResult> messageAnswers;
+    std::deque<std::optional<Platform::FileAnswer>> fileAnswers;
+    std::deque<std::optional<COLORREF>> colorAnswers;
+    std::deque<std::optional<Platform::FontSpec>> fontAnswers;
+    std::deque<bool> printAnswers;
+
+    std::vector<Platform::MessageRequest> messages;
+    std::vector<Platform::FileRequest> files;
+    int colorQuestions = 0;
+    int fontQuestions = 0;
+    int printQuestions = 0;
+
+    Platform::MsgResult Message(const Platform::MessageRequest& request) override;
+    std::optional<Platform::FileAnswer> File(const Platform::FileRequest& request) override;
+    std::optional<COLORREF> Color(COLORREF initial) override;
+    std::optional<Platform::FontSpec> Font(const Platform::FontSpec& initial) override;
+    bool Print(QPrinter& printer) override;
+
+private:
+    Platform::PromptService* previous_;
+};
