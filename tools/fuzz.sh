@@ -2,11 +2,12 @@
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and
 # runs each for a while. Not part of the default test run.
 #   tools/fuzz.sh [seconds-per-target] [target...]     (default: 60 seconds, every target)
+# TALVORA_FUZZ_BUILD chooses the build folder (default: build-fuzz).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
-build=$root/build-fuzz
+build=${TALVORA_FUZZ_BUILD:-$root/build-fuzz}
 "$root/tools/ensure-packages.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALVORA_FUZZ=ON -DTALVORA_TESTS=OFF -DTALVORA_BENCH=OFF >/dev/null
