@@ -1,0 +1,51 @@
+#pragma once
+// Turns the events into an XML file: the declaration and a line feed, then the elements with no
+// blanks or line breaks between them. Texts and attribute values are escaped; all other bytes
+// are written as they are (ISO-8859-1). A failed write or close is remembered, and EndDocument
+// then answers false, so that a save never reports success for a file that did not reach disk.
+
+#include "Xml_StreamTarget.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+class TextFileStream;
+}
+
+class XML_StreamWriter : public XML_StreamTarget {
+public:
+    // Takes ownership of the file (opened for writing in text mode) and writes the declaration.
+    explicit XML_StreamWriter(std::unique_ptr<Platform::TextFileStream> file);
+    // Closes the file when it is still open.
+    ~XML_StreamWriter() override;
+
+    // Every operation after EndDocument throws XML_Exception 'F'.
+    void BeginDocument() override;
+    void StartElement(const std::string& tag) override;
+    // Only while the start tag is open, else XML_Exception 'A'.
+    void Attribute(const std::string& name) override;
+    void PCData(const std::string& text) override;
+    // With no open element: XML_Exception 'E'.
+    void EndElement() override;
+    // Closes the file. True when `ok`, every element ended and every write and the close
+    // succeeded.
+    bool EndDocument(bool ok) override;
+
+private:
+    void CheckOpen() const;
+    void CloseStartTag();
+    void Write(std::string_view text);
+    void WriteEscaped(std::string_view text);
+    void Flush();
+    void Close();
+
+    std::unique_ptr<Platform::TextFileStream> file_;
+    std::vector<std::string> open_;
+    bool startTagOpen_ = false;
+    bool failed_ = false;
+    // Output collects here and goes to the file in large blocks.
+    std::string pending_;
+};
