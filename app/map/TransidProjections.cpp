@@ -7,9 +7,6 @@ namespace Transid {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
-constexpr double Rho = 180.0 / Pi;
-
 // The inverses that solve for the latitude by repetition stop after this many rounds: they
 // converge in a handful, so more means the input was no number or out of all range.
 constexpr int MaxIterations = 50;

@@ -4,10 +4,6 @@
 
 namespace Transid {
 
-namespace {
-constexpr double Rho = 180.0 / 3.14159265358979;
-}
-
 Ellipsoid Ellipsoid::FromAxes(double a, double b) {
     return Ellipsoid(a, b, (a * a - b * b) / (a * a), (a * a - b * b) / (b * b));
 }

@@ -6,6 +6,10 @@
 
 namespace Transid {
 
+// Degrees per radian, with the value of π the conversions were defined with.
+inline constexpr double Pi = 3.14159265358979;
+inline constexpr double Rho = 180.0 / Pi;
+
 // x is the longitude or easting, y the latitude or northing (degrees or metres, projected
 // systems with their false origin); geocentric systems keep X, Y and Z in x, y and height.
 struct CoordRecord {
