@@ -7,11 +7,22 @@
 #include <optional>
 
 namespace {
-// An integer or a double outside the 32-bit range is held at its end.
+// Numbers outside the 32-bit range are held at its ends.
 int32_t Saturate(long long value) {
     if (value > std::numeric_limits<int32_t>::max())
         return std::numeric_limits<int32_t>::max();
     if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// Truncated toward zero; nothing for NaN.
+std::optional<int32_t> DoubleToInt(double value) {
+    if (std::isnan(value))
+        return std::nullopt;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
@@ -84,11 +95,7 @@ int32_t XML_StreamTarget::GetValueInt(int32_t fallback) const {
     std::optional<int32_t> value;
     switch (valueFlags_ & kKindMask) {
     case kDouble:
-        if (!std::isnan(valueDouble_))
-            value = std::trunc(valueDouble_) >= 2147483647.0 ? std::numeric_limits<int32_t>::max()
-                    : std::trunc(valueDouble_) <= -2147483648.0
-                        ? std::numeric_limits<int32_t>::min()
-                        : static_cast<int32_t>(valueDouble_);
+        value = DoubleToInt(valueDouble_);
         break;
     case kText:
         value = TextToInt(valueText_);
