@@ -1,0 +1,69 @@
+#include "TileCache.h"
+
+#include "RasterSource.h"
+
+#include <new>
+
+namespace Engine {
+
+size_t TileCache::KeyHash::operator()(const Key& k) const {
+    // splitmix64 finaliser over the pointer and the packed tile position.
+    uint64_t h = reinterpret_cast<uintptr_t>(k.source) ^
+                 ((uint64_t(uint32_t(k.column)) << 32 | uint32_t(k.row)) * 0x9E3779B97F4A7C15ull);
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<size_t>(h ^ (h >> 31));
+}
+
+TileCache& TileCache::Process() {
+    // Never destroyed, so sources freed late in process exit can still purge their tiles.
+    static TileCache* const cache = new TileCache(0x2000000);
+    return *cache;
+}
+
+const uint8_t* TileCache::FindTile(const RasterSource* source, int column, int row) {
+    const auto it = index_.find(Key{source, column, row});
+    if (it == index_.end())
+        return nullptr;
+    entries_.splice(entries_.begin(), entries_, it->second);
+    return it->second->bytes.get();
+}
+
+const uint8_t* TileCache::GetTile(RasterSource& source, int column, int row) {
+    if (const uint8_t* held = FindTile(&source, column, row))
+        return held;
+
+    // Keep the most recently used tiles that fit beside the new one; the use order makes that
+    // the longest front part of the list, so tiles leave from the back.
+    const uint64_t need = source.TileBytes();
+    const uint64_t allowance = need > budget_ ? 0 : budget_ - need;
+    while (!entries_.empty() && held_ > allowance) {
+        held_ -= entries_.back().size;
+        index_.erase(entries_.back().key);
+        entries_.pop_back();
+    }
+
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[need]());
+    if (!bytes)
+        return nullptr;
+    source.ReadTile(column, row, bytes.get());
+    const Key key{&source, column, row};
+    entries_.push_front(Entry{key, need, std::move(bytes)});
+    index_.emplace(key, entries_.begin());
+    held_ += need;
+    return entries_.front().bytes.get();
+}
+
+void TileCache::PurgeSource(const RasterSource* source) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->key.source == source) {
+            held_ -= it->size;
+            index_.erase(it->key);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,57 @@
+#pragma once
+// Decoded tiles of every open source, kept under a byte budget, most recently used first. Tiles
+// are found through a hash index beside the use order, so a lookup costs the same however many
+// tiles are held.
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+namespace Engine {
+
+class RasterSource;
+
+class TileCache {
+public:
+    explicit TileCache(uint64_t budgetBytes) : budget_(budgetBytes) {}
+    TileCache(const TileCache&) = delete;
+    TileCache& operator=(const TileCache&) = delete;
+
+    // The one cache of the process (32 MiB), shared by all open maps.
+    static TileCache& Process();
+
+    // The tile's bytes when held (it becomes the most recently used), else null.
+    const uint8_t* FindTile(const RasterSource* source, int column, int row);
+    // The tile's bytes, read through the source on a miss after making room; null when its
+    // memory cannot be had. Valid until the next GetTile or purge.
+    const uint8_t* GetTile(RasterSource& source, int column, int row);
+    // Drops every tile of the source; the order of the others stays.
+    void PurgeSource(const RasterSource* source);
+
+    size_t EntryCount() const { return entries_.size(); }
+    uint64_t HeldBytes() const { return held_; }
+
+private:
+    struct Key {
+        const RasterSource* source;
+        int column;
+        int row;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        Key key;
+        uint64_t size;
+        std::unique_ptr<uint8_t[]> bytes;
+    };
+
+    uint64_t budget_;
+    uint64_t held_ = 0;
+    std::list<Entry> entries_; // most recently used first
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+};
+
+} // namespace Engine

@@ -1,0 +1,32 @@
+// Opens the input as a map file and reads every tile (up to a cap that keeps each run short),
+// plus one pixel of each tile with and without colour.
+
+#include "MapHandle.h"
+#include "TileCache.h"
+#include "VskFileSource.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto stream = std::make_unique<Platform::MemoryStream>(std::vector<uint8_t>(data, data + size));
+    auto source = Engine::VskFileSource::Open(std::move(stream));
+    if (!source)
+        return 0;
+    for (int i = 0; i < source->LayerCount(); ++i)
+        (void)source->GetLayerName(i);
+
+    Engine::MapHandle handle(source);
+    const auto& h = source->TileHeader();
+    uint8_t pixel[4];
+    int budget = 256;
+    for (int row = 0; row < source->TileRows() && budget > 0; ++row)
+        for (int column = 0; column < source->TilesPerRow() && budget > 0; ++column, --budget) {
+            Engine::TileCache::Process().GetTile(*source, column, row);
+            const double x = double(column) * h.biWidth;
+            const double y = double(row) * h.biHeight;
+            handle.ReadPixel(x, y, pixel, false);
+            handle.ReadPixel(x, y, pixel, true);
+        }
+    return 0;
+}
