@@ -1,0 +1,97 @@
+#include "QDBFields.h"
+
+#include "QDBFile.h"
+#include "QDBRecords.h"
+#include "platform/Numbers.h"
+
+#include <cstring>
+
+namespace QDB {
+
+const uint8_t* RowField::Bytes(const QDBRecords& cursor) const {
+    return cursor.GetBuffer() + offset_;
+}
+
+HRESULT RowField::GetInteger(const QDBRecords&, int32_t&) const {
+    return TALVORA_E_FAIL;
+}
+
+HRESULT RowField::GetDouble(const QDBRecords& cursor, double& out) const {
+    int32_t value = 0;
+    const HRESULT hr = GetInteger(cursor, value);
+    if (hr != TALVORA_S_OK)
+        return hr;
+    out = static_cast<double>(static_cast<uint32_t>(value));
+    return TALVORA_S_OK;
+}
+
+HRESULT RowField::GetText(const QDBRecords&, char*) const {
+    return TALVORA_E_FAIL;
+}
+
+HRESULT StringField::GetNative(const QDBRecords& cursor, void* out) const {
+    return GetText(cursor, static_cast<char*>(out));
+}
+
+HRESULT StringField::GetText(const QDBRecords& cursor, char* out) const {
+    const uint8_t* bytes = Bytes(cursor);
+    const void* zero = std::memchr(bytes, 0, GetSize());
+    const size_t length = zero ? static_cast<const uint8_t*>(zero) - bytes : GetSize();
+    std::memcpy(out, bytes, length);
+    out[length] = '\0';
+    return TALVORA_S_OK;
+}
+
+HRESULT NumberStringField::GetNative(const QDBRecords& cursor, void* out) const {
+    return GetDouble(cursor, *static_cast<double*>(out));
+}
+
+HRESULT NumberStringField::GetDouble(const QDBRecords& cursor, double& out) const {
+    std::vector<char> text(GetSize() + 1);
+    GetText(cursor, text.data());
+    const std::optional<double> value = Platform::ParseDouble(text.data());
+    if (!value)
+        return TALVORA_E_FAIL;
+    out = *value;
+    return TALVORA_S_OK;
+}
+
+HRESULT IntegerField::GetNative(const QDBRecords& cursor, void* out) const {
+    return GetInteger(cursor, *static_cast<int32_t*>(out));
+}
+
+HRESULT IntegerField::GetInteger(const QDBRecords& cursor, int32_t& out) const {
+    const uint8_t* bytes = Bytes(cursor);
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < GetSize(); ++i)
+        value = (value << 8) | bytes[i];
+    out = static_cast<int32_t>(value);
+    return TALVORA_S_OK;
+}
+
+HRESULT IntegerField::GetText(const QDBRecords& cursor, char* out) const {
+    int32_t value = 0;
+    GetInteger(cursor, value);
+    const std::string text = Platform::FormatInt(static_cast<uint32_t>(value));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return TALVORA_S_OK;
+}
+
+bool AnsiStringField::Bind(QDBRecords& cursor, std::string_view name) {
+    Bind(cursor, cursor.File().FindField(name));
+    return field_ != nullptr;
+}
+
+void AnsiStringField::Bind(QDBRecords& cursor, const RowField* field) {
+    cursor_ = &cursor;
+    field_ = field;
+    buffer_.assign(field ? field->GetTextCapacity() : 1, '\0');
+}
+
+std::string AnsiStringField::GetText() {
+    if (!field_ || field_->GetText(*cursor_, buffer_.data()) != TALVORA_S_OK)
+        return {};
+    return buffer_.data();
+}
+
+} // namespace QDB

@@ -1,0 +1,120 @@
+#include "QDBRecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace QDB {
+
+QDBRecords::QDBRecords(std::shared_ptr<QDBFile> file)
+    : file_(std::move(file)), buffer_(file_->GetRecordLength()),
+      scratch_(file_->GetRecordLength()) {}
+
+void QDBRecords::ClearBuffer() {
+    std::fill(buffer_.begin(), buffer_.end(), 0);
+}
+
+void QDBRecords::SetRecNo(int32_t n) {
+    recNo_ = n;
+    const uint32_t length = file_->GetRecordLength();
+    if (n < 1 || n > file_->GetRecordCount()) {
+        ClearBuffer();
+        return;
+    }
+    uint32_t offset = file_->GetRootOffset();
+    int64_t first = 1;
+    if (pageOffset_ != 0 && n >= pageFirst_ && n < pageFirst_ + pageCount_) {
+        offset = pageOffset_;
+        first = pageFirst_;
+    }
+    for (int depth = 0; depth < MaxPageDepth && offset != 0; ++depth) {
+        const QDB_DataPtr page(file_->GetPage(offset), 0);
+        if (!page)
+            break;
+        const PageView view(page.Page(), length);
+        const uint32_t count = view.Count();
+        offset = 0;
+        for (uint32_t i = 0; i <= count; ++i) {
+            const int64_t here = first + view.Subtree(i);
+            if (n < here) {
+                offset = view.Child(i);
+                pageOffset_ = offset;
+                pageFirst_ = first;
+                pageCount_ = view.Subtree(i);
+                break;
+            }
+            if (n == here) {
+                if (i == count)
+                    break;
+                std::memcpy(buffer_.data(), view.Record(i), length);
+                return;
+            }
+            first = here + 1;
+        }
+    }
+    ClearBuffer();
+}
+
+int QDBRecords::Compare(const uint8_t* record, const uint8_t* key, size_t length) const {
+    const size_t n = std::min<size_t>(length, file_->GetRecordLength());
+    return n == 0 ? 0 : std::memcmp(record, key, n);
+}
+
+QDBRecords::Found QDBRecords::Search(const uint8_t* key, size_t length, bool strictlyAbove) {
+    const uint32_t recordLength = file_->GetRecordLength();
+    Found best;
+    uint32_t offset = file_->GetRootOffset();
+    int64_t first = 1;
+    for (int depth = 0; depth < MaxPageDepth && offset != 0; ++depth) {
+        const QDB_DataPtr page(file_->GetPage(offset), 0);
+        if (!page)
+            break;
+        const PageView view(page.Page(), recordLength);
+        // The records of a page are in key order: find the first one at (or above) the key.
+        uint32_t lo = 0;
+        uint32_t hi = view.Count();
+        while (lo < hi) {
+            const uint32_t mid = lo + (hi - lo) / 2;
+            const int c = Compare(view.Record(mid), key, length);
+            if (c < 0 || (strictlyAbove && c == 0))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (uint32_t i = 0; i < lo; ++i)
+            first += int64_t(view.Subtree(i)) + 1;
+        // Every record of child `lo` sorts before record `lo`, so a record found there is lower.
+        if (lo < view.Count()) {
+            best.number = first + view.Subtree(lo);
+            best.found = true;
+            std::memcpy(scratch_.data(), view.Record(lo), recordLength);
+        }
+        offset = view.Child(lo);
+    }
+    if (best.number > file_->GetRecordCount())
+        best.found = false; // subtree counts that do not add up
+    return best;
+}
+
+bool QDBRecords::FindKey(const void* key, size_t length, bool nearest) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(key);
+    const Found found = Search(bytes, length, false);
+    if (found.found && (nearest || Compare(scratch_.data(), bytes, length) == 0)) {
+        buffer_.swap(scratch_);
+        recNo_ = static_cast<int32_t>(found.number);
+        return true;
+    }
+    recNo_ = file_->GetRecordCount() + 1;
+    ClearBuffer();
+    return false;
+}
+
+bool QDBRecords::FindPrefixEnd(const void* prefix, size_t length) {
+    const Found found = Search(static_cast<const uint8_t*>(prefix), length, true);
+    if (!found.found)
+        return false;
+    buffer_.swap(scratch_);
+    recNo_ = static_cast<int32_t>(found.number);
+    return true;
+}
+
+} // namespace QDB

@@ -1,0 +1,273 @@
+// The dataset over a table: range filter, nearest search, navigation, bookmarks, the pool and the
+// table model.
+
+#include "BmpFiles.h"
+#include "QdbTableWriter.h"
+#include "data/DataSetPool.h"
+#include "data/DataSetTableModel.h"
+#include "data/DatabaseCodeword.h"
+#include "data/TQDBDataSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records ABA, ABC1, ABC2, ABD, B and C with their numbers 1 ... 6 in a second field.
+std::string WriteLetters(const TestSupport::TempDir& dir,
+                         const std::string& codeword = "Lindgras") {
+    QdbWriter::QdbTableWriter writer({{"NAME", QdbWriter::Text, 5},
+                                      {"NR", QdbWriter::Number, 4},
+                                      {"HOEHE", QdbWriter::Number, 8, 1}});
+    int nr = 0;
+    for (const char* name : {"ABC2", "B", "ABA", "C", "ABD", "ABC1"}) // written unsorted
+        writer.AddRecord({name, std::to_string(++nr), std::to_string(nr * 100) + ".5"});
+    const auto path = dir.Path() / "letters.qdb";
+    EXPECT_TRUE(writer.Write(path, {codeword, 2}));
+    return path.string();
+}
+
+std::string WriteNumbers(const TestSupport::TempDir& dir) {
+    QdbWriter::QdbTableWriter writer(
+        {{"INDEX", QdbWriter::Number, 4}, {"NAME", QdbWriter::Text, 8}});
+    for (int i : {10, 20, 30, 40})
+        writer.AddRecord({std::to_string(i), "n" + std::to_string(i)});
+    const auto path = dir.Path() / "numbers.qdb";
+    EXPECT_TRUE(writer.Write(path, {"Lindgras", 2}));
+    return path.string();
+}
+
+struct Opened {
+    TQDBDataSet dataSet;
+    explicit Opened(const std::string& path, const std::string& codeword = "Lindgras") {
+        dataSet.SetPathName(path);
+        dataSet.SetCodeword(codeword);
+        dataSet.Open();
+    }
+    std::string Name() { return dataSet.FieldByName("NAME").AsString(); }
+};
+
+} // namespace
+
+TEST(QdbDataSet, OpensWithFieldsAndWalks) {
+    TestSupport::TempDir dir;
+    Opened t(WriteLetters(dir));
+    TQDBDataSet& ds = t.dataSet;
+    ASSERT_TRUE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 6);
+    ASSERT_EQ(ds.FieldCount(), 3);
+    EXPECT_EQ(ds.Field(0).DataType(), TFieldType::String);
+    EXPECT_EQ(ds.Field(0).Size(), 6);
+    EXPECT_EQ(ds.Field(1).DataType(), TFieldType::Integer);
+    EXPECT_EQ(ds.Field(2).DataType(), TFieldType::Float);
+    EXPECT_FALSE(ds.CanModify());
+
+    std::vector<std::string> names;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        names.push_back(t.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"ABA", "ABC1", "ABC2", "ABD", "B", "C"}));
+    EXPECT_EQ(ds.RecNo(), 6);
+    ds.Prior();
+    EXPECT_EQ(t.Name(), "B");
+    EXPECT_EQ(ds.FieldByName("nr").AsInteger(), 2); // names without regard to case
+    EXPECT_EQ(ds.FieldByName("HOEHE").AsFloat(), 200.5);
+    EXPECT_EQ(ds.FieldByName("HOEHE").AsString(), "200.5");
+    EXPECT_EQ(ds.FieldByName("NR").AsString(), "2");
+    ds.SetRecNo(7); // outside: ignored
+    ds.SetRecNo(0);
+    EXPECT_EQ(ds.RecNo(), 5);
+    EXPECT_THROW(ds.FieldByName("MISSING"), EDataSetError);
+    EXPECT_EQ(ds.FindField("MISSING"), nullptr);
+
+    // The path and codeword of an open dataset stay; closing drops the fields.
+    ds.SetPathName("elsewhere.qdb");
+    EXPECT_EQ(ds.PathName(), WriteLetters(dir));
+    ds.Close();
+    EXPECT_EQ(ds.FieldCount(), 0);
+    EXPECT_EQ(ds.RecordCount(), 0);
+    ds.SetPathName("elsewhere.qdb");
+    EXPECT_EQ(ds.PathName(), "elsewhere.qdb");
+}
+
+TEST(QdbDataSet, TableThatDoesNotOpenGivesAnEmptyOpenDataSet) {
+    TestSupport::TempDir dir;
+    for (const auto& [path, codeword] : std::vector<std::pair<std::string, std::string>>{
+             {(dir.Path() / "missing.qdb").string(), "Lindgras"}, {WriteLetters(dir), "wrong"}}) {
+        Opened t(path, codeword);
+        EXPECT_TRUE(t.dataSet.Active());
+        EXPECT_EQ(t.dataSet.RecordCount(), 0);
+        EXPECT_TRUE(t.dataSet.Eof());
+        EXPECT_THROW(t.dataSet.FieldByName("NAME"), EDataSetError);
+        EXPECT_FALSE(t.dataSet.FindNearest("A"));
+    }
+}
+
+TEST(QdbDataSet, FilterFirstRestrictsToTheLeadingText) {
+    TestSupport::TempDir dir;
+    Opened t(WriteLetters(dir));
+    TQDBDataSet& ds = t.dataSet;
+    struct Case {
+        const char* filter;
+        int32_t count;
+        const char* first;
+    };
+    const std::vector<Case> cases = {
+        {"ABC", 2, "ABC1"}, {"AB", 4, "ABA"}, {"C", 1, "C"},       {"ABE", 0, ""},
+        {"Z", 0, ""},       {"", 6, "ABA"},   {"ABC2", 1, "ABC2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        ds.SetRecNo(4);
+        ds.SetFilterFirst(c.filter);
+        EXPECT_EQ(ds.RecordCount(), c.count);
+        EXPECT_EQ(ds.RecNo(), c.count > 0 ? 1 : 0);
+        EXPECT_EQ(ds.FieldByName("NAME").AsString(), c.first);
+    }
+    ds.SetFilterFirst("ABC");
+    ds.Last();
+    EXPECT_EQ(t.Name(), "ABC2");
+    ds.Next();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(t.Name(), "ABC2");
+
+    // Set before opening, the filter waits until it is set again on the open dataset.
+    TQDBDataSet later;
+    later.SetPathName(ds.PathName());
+    later.SetCodeword("Lindgras");
+    later.SetFilterFirst("ABC");
+    later.Open();
+    EXPECT_EQ(later.RecordCount(), 6);
+    later.SetFilterFirst(later.FilterFirst());
+    EXPECT_EQ(later.RecordCount(), 2);
+}
+
+TEST(QdbDataSet, FindNearest) {
+    TestSupport::TempDir dir;
+    Opened t(WriteLetters(dir));
+    TQDBDataSet& ds = t.dataSet;
+    EXPECT_TRUE(ds.FindNearest("ABB")); // between ABA and ABC1
+    EXPECT_EQ(t.Name(), "ABC1");
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_TRUE(ds.FindNearest(std::string("B")));
+    EXPECT_EQ(ds.RecNo(), 5);
+    EXPECT_FALSE(ds.FindNearest("D")); // above every record: the position stays
+    EXPECT_EQ(ds.RecNo(), 5);
+
+    // Within a range, positions count from the range's start.
+    ds.SetFilterFirst("ABC");
+    EXPECT_TRUE(ds.FindNearest("ABC2"));
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(t.Name(), "ABC2");
+    EXPECT_TRUE(ds.FindNearest("AA")); // before the range: its first record
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_EQ(t.Name(), "ABC1");
+    ds.SetRecNo(2);
+    EXPECT_FALSE(ds.FindNearest("ABD")); // after the range: nothing, the position stays
+    EXPECT_EQ(ds.RecNo(), 2);
+    ds.SetFilterFirst("X");
+    EXPECT_FALSE(ds.FindNearest("A"));
+
+    // The integer form needs an integer first field.
+    EXPECT_FALSE(ds.FindNearest(20));
+    Opened numbers(WriteNumbers(dir));
+    EXPECT_TRUE(numbers.dataSet.FindNearest(25));
+    EXPECT_EQ(numbers.Name(), "n30");
+    EXPECT_TRUE(numbers.dataSet.FindNearest(10));
+    EXPECT_EQ(numbers.dataSet.RecNo(), 1);
+    EXPECT_FALSE(numbers.dataSet.FindNearest(41));
+    EXPECT_EQ(numbers.dataSet.RecNo(), 1);
+}
+
+TEST(QdbDataSet, BookmarksOutsideTheRangeAreNotFound) {
+    TestSupport::TempDir dir;
+    Opened t(WriteLetters(dir));
+    TQDBDataSet& ds = t.dataSet;
+    ds.SetRecNo(3);
+    const TQDBDataSet::TBookmark mark = ds.GetBookmark();
+    ds.First();
+    ds.GotoBookmark(mark);
+    EXPECT_EQ(t.Name(), "ABC2");
+    for (TQDBDataSet::TBookmark bad : {0, 7, -1}) {
+        try {
+            ds.GotoBookmark(bad);
+            ADD_FAILURE() << bad;
+        } catch (const EDataSetError& e) {
+            EXPECT_STREQ(e.what(), "Record nicht gefunden");
+        }
+    }
+    ds.SetFilterFirst("ABC");
+    EXPECT_THROW(ds.GotoBookmark(3), EDataSetError);
+    EXPECT_EQ(ds.RecNo(), 1);
+}
+
+TEST(QdbPool, ReusesReleasedDataSetsAndIgnoresOthers) {
+    TestSupport::TempDir dir;
+    const std::string path = WriteLetters(dir, DatabaseCodeword());
+    QObject owner;
+    Pool::DataSet* a = AcquirePooledDataSet(&owner);
+    EXPECT_EQ(a->Codeword(), DatabaseCodeword());
+    EXPECT_FALSE(a->Active());
+    a->SetPathName(path);
+    a->Open();
+    EXPECT_EQ(a->RecordCount(), 6);
+    ReleasePooledDataSet(a);
+    EXPECT_FALSE(a->Active());
+    EXPECT_EQ(a->PathName(), "");
+    ReleasePooledDataSet(a); // twice: kept once
+
+    Pool::DataSet* b = AcquirePooledDataSet(&owner);
+    EXPECT_EQ(b, a);
+    Pool::DataSet* c = AcquirePooledDataSet(&owner);
+    EXPECT_NE(c, a);
+    EXPECT_EQ(c->parent(), &owner);
+
+    // A dataset not from the pool is ignored.
+    TQDBDataSet own;
+    ReleasePooledDataSet(&own);
+    EXPECT_NE(AcquirePooledDataSet(&owner), &own);
+
+    // A dataset destroyed while released (its owner frees it) leaves the pool, and a late
+    // release of it is ignored.
+    {
+        QObject shortLived;
+        Pool::DataSet* d = AcquirePooledDataSet(&shortLived);
+        ReleasePooledDataSet(d);
+        ReleasePooledDataSet(b);
+    }
+    Pool::DataSet* e = AcquirePooledDataSet(&owner);
+    EXPECT_EQ(e, b);
+    delete c;
+    ReleasePooledDataSet(c); // ignored without reading the freed object (ASan builds check)
+}
+
+TEST(QdbPool, CodewordFromTheEnvironment) {
+    EXPECT_EQ(DatabaseCodeword(), "Lindgras");
+    setenv("TALVORA_DB_CODEWORD", "Anders", 1);
+    EXPECT_EQ(DatabaseCodeword(), "Anders");
+    setenv("TALVORA_DB_CODEWORD", "", 1);
+    EXPECT_EQ(DatabaseCodeword(), ""); // plain tables
+    unsetenv("TALVORA_DB_CODEWORD");
+}
+
+TEST(QdbDataSetTableModel, ShowsTheRangeAndFollowsChanges) {
+    TestSupport::TempDir dir;
+    Opened t(WriteLetters(dir));
+    DataSetTableModel model(t.dataSet);
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "NR");
+    EXPECT_EQ(model.data(model.index(3, 0)).toString(), "ABD");
+    EXPECT_EQ(model.data(model.index(3, 1)).toUInt(), 5u);
+    EXPECT_EQ(model.data(model.index(3, 2)).toDouble(), 500.5);
+    EXPECT_EQ(t.dataSet.RecNo(), 1); // reading cells does not move the dataset
+
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    t.dataSet.SetFilterFirst("ABC");
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), "ABC2");
+    t.dataSet.Close();
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+}
