@@ -218,7 +218,7 @@ private:
             table_.clear();
             return U32(s_.dataOffset_);
         }
-        if (length % 4 != 0)
+        if (length % 4 != 0 || length > Remaining())
             return false;
         rawTiles_ = false;
         s_.dataOffset_ = 0;

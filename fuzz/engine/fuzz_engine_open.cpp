@@ -19,9 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine::MapHandle handle(source);
     const auto& h = source->TileHeader();
     uint8_t pixel[4];
-    int budget = 256;
+    // Files may claim millions of tiles of up to 32 MiB each: read tiles until 8 MiB of them
+    // were decoded, so that one input stays well inside the time limit.
+    int64_t budget = 8 << 20;
     for (int row = 0; row < source->TileRows() && budget > 0; ++row)
-        for (int column = 0; column < source->TilesPerRow() && budget > 0; ++column, --budget) {
+        for (int column = 0; column < source->TilesPerRow() && budget > 0; ++column) {
+            budget -= source->TileBytes();
             Engine::TileCache::Process().GetTile(*source, column, row);
             const double x = double(column) * h.biWidth;
             const double y = double(row) * h.biHeight;

@@ -102,6 +102,8 @@ TEST(MalformedMap, DoesNotOpen) {
          [](Written& w) { w.Put32(w.tileBlockAt + 8, w.Get32(w.tileBlockAt + 4) - 1); }},
         {"chunk length past the end", c,
          [](Written& w) { w.Put32(LastChunk(w) + 4, w.Get32(LastChunk(w) + 4) + 1); }},
+        {"tile-data block past the end (form B)", b,
+         [](Written& w) { w.Put32(w.tileBlockAt - 4, 0xFFFFFFF0u); }},
         {"huge chunk length", c, [](Written& w) { w.Put32(SizeChunk(w) + 4, 0xFFFFFFF0u); }},
         {"size chunk of 12 bytes", c,
          [](Written& w) {

@@ -209,5 +209,7 @@ TEST(MapFile, KindIsChosenByTheExtension) {
     for (const char* name : {"d.tiff", "noextension", "vsk", "e.vs", "f.xvsk"})
         EXPECT_FALSE(OpenMap(Save(dir, bytes, name))) << name;
     EXPECT_FALSE(OpenMap((dir.Path() / "missing.vsk").string()));
+    std::filesystem::create_directory(dir.Path() / "folder.vsk");
+    EXPECT_FALSE(OpenMap((dir.Path() / "folder.vsk").string()));
     EXPECT_EQ(VSK_Open(nullptr), 0u);
 }
