@@ -1,0 +1,123 @@
+#include "Basis.h"
+
+#include "MainWindow.h"
+#include "Paths.h"
+
+#include "platform/Text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace Modul {
+
+namespace {
+Basis* instance = nullptr;
+
+// The menu's caption without accelerator marks, in upper case.
+QString PlainCaption(QString text) {
+    return text.remove('&').toUpper();
+}
+} // namespace
+
+Basis::Basis() : mainWindow_(std::make_unique<TMainWindow>(*this)) {
+    instance = this;
+    SetBasePath("..");
+    connect(&guard_, &SingleInstance::Guard::RaiseRequested, this, &Basis::BringToFront);
+}
+
+Basis::~Basis() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+Basis* Basis::Instance() {
+    return instance;
+}
+
+void Basis::SetBasePath(const std::string& value) {
+    if (value == "..") {
+        basePath_ = Singletons::ParentOfProgramFolder(Singletons::ProgramFileText());
+        baseFolder_ = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
+                          .parent_path();
+        return;
+    }
+    basePath_ = value;
+    if (basePath_.empty() || basePath_.back() != '\\')
+        basePath_ += '\\';
+    baseFolder_ = Singletons::FileSystemPath(basePath_);
+}
+
+void Basis::SetBaseFolder(const std::filesystem::path& folder) {
+    baseFolder_ = folder;
+    basePath_ = Singletons::WindowsPathText(folder);
+    if (basePath_.empty() || basePath_.back() != '\\')
+        basePath_ += '\\';
+}
+
+std::string Basis::GetAppTitle() const {
+    return Platform::ToAnsi(mainWindow_->windowTitle());
+}
+
+void Basis::SetAppTitle(const std::string& value) {
+    if (singleInstance_) {
+        if (guard_.ClaimTitle(value) == SingleInstance::Guard::Claim::OtherRaised)
+            Terminate();
+    } else {
+        guard_.Release();
+    }
+    const QString title = Platform::FromAnsi(value);
+    mainWindow_->setWindowTitle(title);
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void Basis::Terminate() {
+    terminated_ = true;
+    QCoreApplication::quit();
+}
+
+void Basis::AddAppEventListener(AppEventListener* listener) {
+    listeners_.push_back(listener);
+}
+
+int Basis::AskAppEventListeners() {
+    int answer = 0;
+    for (AppEventListener* listener : listeners_) {
+        const int vote = listener->CloseVote();
+        if (vote == AppEventListener::kRefuse)
+            return vote;
+        if (vote == AppEventListener::kCloseWithoutAsking)
+            answer = vote;
+    }
+    return answer;
+}
+
+void Basis::AddExitAction() {
+    // The quit action closes the main window, which asks the close question.
+    exitAction_ = new QAction("&Beenden", mainWindow_.get());
+    connect(exitAction_, &QAction::triggered, mainWindow_.get(), &QWidget::close);
+
+    QMenuBar* menuBar = mainWindow_->menuMain();
+    QMenu* mapMenu = nullptr;
+    for (QAction* item : menuBar->actions())
+        if (item->menu() && PlainCaption(item->text()) == PlainCaption("&Karte"))
+            mapMenu = item->menu();
+    if (!mapMenu)
+        mapMenu = menuBar->addMenu("&Karte");
+    if (!mapMenu->isEmpty())
+        mapMenu->addSeparator();
+    mapMenu->addAction(exitAction_);
+
+    mainWindow_->AttachMainMenu();
+}
+
+void Basis::BringToFront() {
+    QWidget* window = mainWindow_.get();
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace Modul

@@ -1,0 +1,41 @@
+#pragma once
+// The main form: an empty frame of tool bar, status bar and main menu that the modules fill. The
+// data pages take its client area.
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+namespace Modul {
+class Basis;
+}
+
+class TMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainWindow(Modul::Basis& basis);
+    ~TMainWindow() override;
+
+    QToolBar* tbToolbar() const { return toolbar_; }
+    QStatusBar* sbStatusBar() const { return statusBar_; }
+    // Filled by the modules; shown only once attached at the end of the start-up.
+    QMenuBar* menuMain() const { return menu_; }
+    void AttachMainMenu();
+
+    // Whether the window may close: the application's listeners vote, else the user is asked.
+    bool FormCloseQuery();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Modul::Basis& basis_;
+    QToolBar* toolbar_;
+    QStatusBar* statusBar_;
+    QMenuBar* menu_;
+    std::unique_ptr<QMenuBar> detachedMenu_; // owns the menu until it is attached
+};

@@ -1,0 +1,55 @@
+#pragma once
+// One running program per title. The first start listens on a local socket in the user's private
+// runtime folder, named from a hash of the title (socket paths are short); a later start with
+// the same title finds it, asks it to raise its window and ends. A lock file around the check
+// keeps two starts from both becoming the first, and a socket left behind by a crashed process
+// is taken over.
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class QLocalServer;
+
+namespace SingleInstance {
+
+// The user's runtime folder: XDG_RUNTIME_DIR when it is a folder of this user that no one else
+// may enter, else a private folder below the temporary folder, created on demand. Nothing when
+// neither can be had.
+std::optional<QString> RuntimeFolder();
+
+// The socket path for a title inside the runtime folder.
+QString SocketPath(const QString& runtimeFolder, const std::string& title);
+
+class Guard : public QObject {
+    Q_OBJECT
+public:
+    enum class Claim {
+        First,       // this process holds the title now
+        OtherRaised, // another process holds it and was asked to raise its window
+        NoGuard,     // no private runtime folder or socket: the program runs unguarded
+    };
+
+    Guard();
+    ~Guard() override;
+
+    // Claims the title for this process, giving up a title claimed before. Claiming the title
+    // this process already holds answers First: a process never finds itself.
+    Claim ClaimTitle(const std::string& title);
+    // Gives the title up; a later start will be the first.
+    void Release();
+
+signals:
+    // A later start of the same title asked this one to come to the front.
+    void RaiseRequested();
+
+private:
+    void Accept();
+
+    QLocalServer* server_ = nullptr;
+    std::string title_;
+};
+
+} // namespace SingleInstance
