@@ -103,12 +103,11 @@ private:
         for (int i = 0; i < 4; ++i)
             s_.georef_[i] = g[i];
         s_.georefType_ = (g[0] || g[1] || g[2] || g[3]) ? 1 : 0;
-        haveSize_ = true;
         if (!FixedTail())
             return false;
+        // Form A stores its tiles raw from the data offset.
         rawTiles_ = true;
         tileCompression_ = header_.biCompression;
-        haveTileData_ = true;
         return true;
     }
 
@@ -118,7 +117,6 @@ private:
         for (double& v : s_.georef_)
             if (!F64(v))
                 return false;
-        haveSize_ = true;
         uint32_t blockLength;
         return FixedTail() && U32(blockLength) && TileDataBlock(blockLength);
     }
@@ -308,7 +306,7 @@ private:
 
     uint32_t width_ = 0;
     uint32_t height_ = 0;
-    bool haveSize_ = false;
+    bool haveSize_ = false; // form C needs its size, bitmap-info and tile-data chunks
     BITMAPINFOHEADER header_{};
     std::vector<uint8_t> paletteBytes_;
     bool haveBitmapInfo_ = false;

@@ -223,3 +223,43 @@ TEST(MalformedMap, ShortStreamLeavesTheRestOfTheTileZero) {
                       y >= 12 ? ExpectedBytes(spec.image, x, y, false) : std::vector<uint8_t>{0})
                 << x << "," << y;
 }
+
+// A later chunk replaces what an earlier one set, so the header counts as it stands after the
+// last chunk.
+TEST(MalformedMap, HeaderIsCheckedAfterTheLastChunk) {
+    const auto spec = Spec(Form::C, Coding::RunLength, 8);
+    const Written good = VskFixture::Write(spec);
+    const size_t infoChunk = good.chunkAt[1];
+    const size_t infoLength = 8 + good.Get32(infoChunk + 4);
+    const auto appendChunk = [](Written& w, const Written& from, size_t at, size_t length) {
+        w.bytes.insert(w.bytes.end(), from.bytes.begin() + long(at),
+                       from.bytes.begin() + long(at + length));
+    };
+    Written badInfo = good;
+    Put16(badInfo, good.bitmapInfoAt + 14, 2);
+    Written badSize = good;
+    badSize.Put32(SizeChunk(good) + 8, 0);
+
+    TestSupport::TempDir dir;
+    {
+        SCOPED_TRACE("a bad bit count replaced by a later bitmap-info chunk");
+        Written w = badInfo;
+        appendChunk(w, good, infoChunk, infoLength);
+        OpenMap map(Save(dir, w.bytes));
+        ASSERT_TRUE(map);
+        EXPECT_EQ(VSK_GetBitCount(*map), 8);
+        EXPECT_EQ(ReadPixel(*map, 69, 44, false), ExpectedBytes(spec.image, 69, 44, false));
+    }
+    {
+        SCOPED_TRACE("a good bitmap-info chunk replaced by a bad one");
+        Written w = good;
+        appendChunk(w, badInfo, infoChunk, infoLength);
+        EXPECT_FALSE(OpenMap(Save(dir, w.bytes)));
+    }
+    {
+        SCOPED_TRACE("a good size replaced by width 0");
+        Written w = good;
+        appendChunk(w, badSize, SizeChunk(good), 16);
+        EXPECT_FALSE(OpenMap(Save(dir, w.bytes)));
+    }
+}
