@@ -143,7 +143,11 @@ TLeftRightFrame::TLeftRightFrame(QWidget* parent, bool sortedTabs)
     split_->setSizes({289, 1000});
 }
 
-TLeftRightFrame::~TLeftRightFrame() = default;
+TLeftRightFrame::~TLeftRightFrame() {
+    // Qt changes tabs while it takes the controls apart; those changes are nobody's.
+    for (TExtPageControl* control : findChildren<TExtPageControl*>())
+        disconnect(control, nullptr, this, nullptr);
+}
 
 TExtPageControl* TLeftRightFrame::NewPageControl(QWidget* parent, QWidget* folder) {
     auto* control = new TExtPageControl(parent);
