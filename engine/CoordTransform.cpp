@@ -1,22 +1,133 @@
 #include "CoordTransform.h"
 
+#include "Geodesy.h"
+#include "Georeference.h"
+#include "MapHandle.h"
+
+#include <cmath>
+
 namespace Engine {
+
+namespace {
+
+constexpr DWORD kFlagBits = 0xF0;
+
+bool Failed(HRESULT r) {
+    return r < 0;
+}
+
+// Codes along a chain: the first failure, else the OR of the codes.
+HRESULT Chain(HRESULT first, HRESULT second) {
+    return Failed(first) ? first : Failed(second) ? second : (first | second);
+}
+
+Coord MapWorldKind(const MapHandle& handle) {
+    return WorldKindOf(*handle.source);
+}
+
+// Between the zoomed pixels of a map and its world kind, one way or the other as out's kind
+// says.
+HRESULT HandleTransform(const MapHandle& handle, const Coord& in, Coord& out) {
+    if (handle.externalCoords)
+        return handle.externalCoords(&in, &out, FALSE);
+    if ((out.kind & ~kFlagBits) == VSK_KIND_MAPPIXEL) {
+        const HRESULT r = TransformPixels(*handle.source, in, out);
+        if (!Failed(r)) {
+            out.x *= handle.zoom;
+            out.y *= handle.zoom;
+        }
+        return r;
+    }
+    if ((in.kind & ~kFlagBits) != VSK_KIND_MAPPIXEL)
+        return VSK_E_UNEXPECTED;
+    Coord unzoomed = in;
+    unzoomed.x /= handle.zoom;
+    unzoomed.y /= handle.zoom;
+    if (!(in.kind & VSK_KIND_FLAG_NOCLAMP)) {
+        const RasterSource& s = *handle.source;
+        unzoomed.x = std::fmin(std::fmax(unzoomed.x, 0.0), s.ImageWidth());
+        unzoomed.y = std::fmin(std::fmax(unzoomed.y, 0.0), s.ImageHeight());
+    }
+    return TransformPixels(*handle.source, unzoomed, out);
+}
+
+Coord Geographic(const Geodesy::Geographic& g) {
+    return {VSK_KIND_BESSEL, 0, g.longitude, g.latitude};
+}
+
+} // namespace
 
 HRESULT TransformCoordsEx(const Coord& in, Coord& out) {
     const DWORD a = in.kind;
     const DWORD b = out.kind;
     // The same system (geographic kinds carry no context), or "keep the kind" for a source that
     // is neither a map nor a window pixel: a copy.
-    if ((a == b && (in.context == out.context || a == 2 || a == 3)) ||
-        (b == 0 && !(a & 0x8000u) && !(a & 0x4000u))) {
+    if ((a == b && (in.context == out.context || a == VSK_KIND_BESSEL || a == VSK_KIND_WGS84)) ||
+        (b == VSK_KIND_KEEP && !(a & 0x8000u) && !(a & 0x4000u))) {
         out = in;
         return TALVORA_S_OK;
     }
+    const DWORD sourceKind = a & ~kFlagBits;
+    const DWORD targetKind = b & ~kFlagBits;
+    // The engine has no map windows yet, so no context names one.
+    if (sourceKind == VSK_KIND_WINDOWPIXEL || sourceKind == VSK_KIND_CLIENTPIXEL ||
+        targetKind == VSK_KIND_WINDOWPIXEL || targetKind == VSK_KIND_CLIENTPIXEL)
+        return VSK_E_NOTMAPWINDOW;
+
+    if (sourceKind == VSK_KIND_MAPPIXEL) {
+        const MapHandle* handle = MapHandle::Find(in.context);
+        if (!handle)
+            return TALVORA_E_INVALIDARG;
+        Coord world = MapWorldKind(*handle);
+        const HRESULT r = HandleTransform(*handle, in, world);
+        return Failed(r) ? r : Chain(r, TransformCoordsEx(world, out));
+    }
+    if (targetKind == VSK_KIND_MAPPIXEL) {
+        const MapHandle* handle = MapHandle::Find(out.context);
+        if (!handle)
+            return TALVORA_E_INVALIDARG;
+        Coord world = MapWorldKind(*handle);
+        const HRESULT r = TransformCoordsEx(in, world);
+        return Failed(r) ? r : Chain(r, HandleTransform(*handle, world, out));
+    }
+    if (a == VSK_KIND_WGS84)
+        return TransformCoordsEx(Geographic(Geodesy::BesselFromWgs84({in.x, in.y})), out);
+    if (a == VSK_KIND_GK)
+        return TransformCoordsEx(Geographic(Geodesy::GaussKruegerInverse({in.x, in.y})), out);
+    // From here on only geographic Bessel sources convert.
+    if (a != VSK_KIND_BESSEL)
+        return TALVORA_E_INVALIDARG;
+    const Geodesy::Geographic g{in.x, in.y};
+    if (b == VSK_KIND_GK) {
+        if (out.context == 0)
+            out.context = static_cast<DWORD>(Geodesy::GaussKruegerZone(g.longitude));
+        const auto p = Geodesy::GaussKruegerForward(g, static_cast<int>(out.context));
+        out.x = p.northing;
+        out.y = p.easting;
+        return TALVORA_S_OK;
+    }
+    if (b == VSK_KIND_UTM) {
+        const auto p = Geodesy::UtmForward(g);
+        out.context = static_cast<DWORD>(p.zone);
+        out.x = p.northing;
+        out.y = p.easting;
+        return TALVORA_S_OK;
+    }
+    // No conversion into WGS84 (kind 3) nor into unknown kinds.
     return TALVORA_E_INVALIDARG;
 }
 
 bool TransformCoords(const Coord& in, Coord& out) {
     return TransformCoordsEx(in, out) == TALVORA_S_OK;
+}
+
+void AttachExternalCoords(MapHandle& handle, VSK_MapHandle id, ExternalCoordFunction function) {
+    if (handle.externalCoords && handle.externalCoords != function) {
+        const Coord record{VSK_KIND_MAPPIXEL, id, 0, 0};
+        Coord unused = record;
+        handle.externalCoords(&record, &unused, TRUE);
+    }
+    handle.externalCoords = function;
 }
 
 } // namespace Engine

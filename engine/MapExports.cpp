@@ -6,6 +6,8 @@
 
 #include "engine/vaskview32.h"
 
+#include <cmath>
+
 namespace {
 
 template <class R, class F> R Guarded(R failure, F&& body) noexcept {
@@ -88,6 +90,44 @@ BOOL VSK_GetDataBytes(VSK_MapHandle map, const Coord* at, BYTE* out, BOOL withCo
             return FALSE;
         return h->ReadPixel(pixel.x, pixel.y, out, withColor != FALSE) ? TRUE : FALSE;
     });
+}
+
+HRESULT VSK_TransformCoordsEx(const Coord* in, Coord* out) {
+    if (!in || !out)
+        return TALVORA_E_INVALIDARG;
+    return Guarded<HRESULT>(TALVORA_E_INVALIDARG,
+                            [&] { return Engine::TransformCoordsEx(*in, *out); });
+}
+
+BOOL VSK_TransformCoords(const Coord* in, Coord* out) {
+    return VSK_TransformCoordsEx(in, out) == TALVORA_S_OK ? TRUE : FALSE;
+}
+
+void VSK_CoordToGradMinSec(const Coord* in, GradMinSec* out) {
+    if (!in || !out)
+        return;
+    const auto split = [](double v, double& degrees, double& minutes, double& seconds) {
+        degrees = std::floor(v);
+        const double m = (v - degrees) * 60;
+        minutes = std::floor(m);
+        seconds = (m - minutes) * 60;
+    };
+    out->kind = in->kind;
+    split(in->x, out->xDegrees, out->xMinutes, out->xSeconds);
+    split(in->y, out->yDegrees, out->yMinutes, out->ySeconds);
+}
+
+BOOL VSK_AttachExternalCoords(VSK_MapHandle map, ExternalCoordFunction function) {
+    MapHandle* h = MapHandle::Find(map);
+    if (!h)
+        return FALSE;
+    Engine::AttachExternalCoords(*h, map, function);
+    return TRUE;
+}
+
+ExternalCoordFunction VSK_GetExternalCoordFunction(VSK_MapHandle map) {
+    const MapHandle* h = MapHandle::Find(map);
+    return h ? h->externalCoords : nullptr;
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
 #include "MapHandle.h"
 
+#include "CoordTransform.h"
 #include "SourceKinds.h"
 #include "TileCache.h"
 
@@ -39,13 +40,18 @@ MapHandle* MapHandle::Find(VSK_MapHandle id) {
 
 VSK_MapHandle MapHandle::Duplicate(VSK_MapHandle id) {
     const MapHandle* original = Find(id);
-    return original ? Handles().Add(new MapHandle(*original)) : 0;
+    if (!original)
+        return 0;
+    auto* copy = new MapHandle(*original);
+    copy->externalCoords = nullptr; // a host's conversion stays with the handle it attached to
+    return Handles().Add(copy);
 }
 
 void MapHandle::Close(VSK_MapHandle id) {
     MapHandle* handle = Find(id);
     if (!handle)
         return;
+    AttachExternalCoords(*handle, id, nullptr);
     Handles().Remove(id);
     // The last handle of a source frees it, and with it its tiles in the cache.
     delete handle;

@@ -39,6 +39,8 @@ public:
     int zoomedTileHeight = 0;
     uint32_t layerMask = 0;
     bool highQuality = false;
+    // A host's conversion between the map's pixels and its world coordinates, or null.
+    ExternalCoordFunction externalCoords = nullptr;
 };
 
 // The source pixel a zoomed pixel position shows: floor((v + 0.5) / zoom), kept inside

@@ -180,11 +180,7 @@ private:
             if (!F64(v))
                 return false;
         s_.georefType_ = type;
-        // The zone of type 1 is set once the header is complete, as for the fixed forms.
-        const auto& g = s_.georef_;
-        s_.zone_ = type == 255
-                       ? ZoneOf((g[3] * g[0] - g[2] * g[1]) / (g[2] * g[2] + g[3] * g[3]) / 1e6)
-                       : 0;
+        // The zone is set once the header is complete, as for the fixed forms.
         return true;
     }
 
@@ -295,8 +291,15 @@ private:
             layers_.assign(1, LayerSlot{255, 0, 255, "Karte"});
         s_.layers_ = std::move(layers_);
         s_.layerCount_ = static_cast<int>(s_.layers_.size());
+        // Type 1: the zone of the left edge; type 255: the zone of pixel (0,0), in every form,
+        // so that a map reaching over a zone boundary keeps one zone.
+        const auto& g = s_.georef_;
         if (s_.georefType_ == 1)
-            s_.zone_ = ZoneOf(s_.georef_[0] * 1e-6);
+            s_.zone_ = ZoneOf(g[0] * 1e-6);
+        else if (s_.georefType_ == 255)
+            s_.zone_ = ZoneOf((g[3] * g[0] - g[2] * g[1]) / (g[2] * g[2] + g[3] * g[3]) / 1e6);
+        else
+            s_.zone_ = 0;
         return true;
     }
 

@@ -27,8 +27,44 @@ typedef struct Coord {
     double y;
 } Coord;
 
+/* Kinds of Coord. Geodetic kinds: x is the northing and y the easting (Gauss-Krueger, UTM), or
+ * x the longitude and y the latitude in degrees (geographic). */
+#define VSK_KIND_KEEP 0u      /* as a target: no conversion; a map pixel gives the map's own kind */
+#define VSK_KIND_GK 1u        /* Gauss-Krueger, Bessel, 3-degree zones; context: zone (0: derive) */
+#define VSK_KIND_BESSEL 2u    /* geographic on the Bessel ellipsoid */
+#define VSK_KIND_WGS84 3u     /* geographic WGS84; a source only */
+#define VSK_KIND_UTM 4u       /* UTM, International ellipsoid; a target only; context: zone */
 /* Pixel of the zoomed map; the context is the map handle. */
 #define VSK_KIND_MAPPIXEL 0x8000u
+#define VSK_KIND_FLAG_FRACTIONS 0x10u /* with a pixel kind: no rounding to whole pixels */
+#define VSK_KIND_FLAG_NOCLAMP 0x20u   /* with a pixel kind: no clamping to the image */
+/* Pixel of the map shown in a map window, and client pixel of a map window. */
+#define VSK_KIND_WINDOWPIXEL 0xC000u
+#define VSK_KIND_CLIENTPIXEL 0xC001u
+
+/* Result codes of VSK_TransformCoordsEx; non-negative codes are combined by OR along a chain. */
+#define VSK_S_OUTSIDE ((HRESULT)0x00040001) /* converted, but outside the map image */
+#define VSK_E_NOMAP ((HRESULT)0x80040000u)
+#define VSK_E_NOGEOREF ((HRESULT)0x80040001u)
+#define VSK_E_NOTMAPWINDOW ((HRESULT)0x80040002u)
+#define VSK_E_UNEXPECTED ((HRESULT)0x8000FFFFu)
+
+/* Degrees, minutes and seconds of both values of a geographic Coord. */
+typedef struct GradMinSec {
+    DWORD kind;
+    DWORD unused;
+    double xDegrees;
+    double xMinutes;
+    double xSeconds;
+    double yDegrees;
+    double yMinutes;
+    double ySeconds;
+} GradMinSec;
+
+/* A host's own conversion between a map's pixels and its world coordinates. While attached it
+ * answers in place of the map's georeference, in both directions. It is called once with detach
+ * TRUE (and a record whose context is the map handle) when it is replaced or the map closes. */
+typedef HRESULT (*ExternalCoordFunction)(const Coord* in, Coord* out, BOOL detach);
 
 /* Map handles: open by path (".vsk" map files), duplicate, close. */
 VSK_API VSK_MapHandle VSK_Open(const char* path);
@@ -49,6 +85,16 @@ VSK_API int VSK_GetDataByteCount(VSK_MapHandle map, BOOL withColor);
 /* Reads the pixel at a position. Without colour: the pixel's bytes (an index below 8 bits per
  * pixel as one byte). With colour: blue, green, red, 0 (an index through the map's palette). */
 VSK_API BOOL VSK_GetDataBytes(VSK_MapHandle map, const Coord* at, BYTE* out, BOOL withColor);
+
+/* Converts `in` into the kind and context that `out` names on entry; writes x and y (and the
+ * zone for Gauss-Krueger and UTM targets). Answers a result code. */
+VSK_API HRESULT VSK_TransformCoordsEx(const Coord* in, Coord* out);
+/* TRUE only when VSK_TransformCoordsEx answers 0 (a point outside the map gives FALSE). */
+VSK_API BOOL VSK_TransformCoords(const Coord* in, Coord* out);
+VSK_API void VSK_CoordToGradMinSec(const Coord* in, GradMinSec* out);
+/* Attaches a host conversion to the map (null detaches); TRUE for a live map. */
+VSK_API BOOL VSK_AttachExternalCoords(VSK_MapHandle map, ExternalCoordFunction function);
+VSK_API ExternalCoordFunction VSK_GetExternalCoordFunction(VSK_MapHandle map);
 
 /* The outside codec of compression 3, a library "VSK_LBComp" beside the engine. The engine
  * calls VSK_LBComp_decompressTile(input, out, tile width, tile height, bytes per pixel) and

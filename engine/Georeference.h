@@ -1,0 +1,45 @@
+#pragma once
+// A map file's georeference: the link between its unzoomed image pixels and its world
+// coordinates. Types: 1 axis-parallel Gauss-Krueger, 2 axis-parallel geographic, 255 a
+// similarity (rotation and scale) to Gauss-Krueger. A map without one (type 0, an unknown
+// type, or values that cannot be inverted) answers VSK_E_NOGEOREF in both directions.
+
+#include "RasterSource.h"
+
+#include "engine/vaskview32.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Engine {
+
+class Georeference {
+public:
+    Georeference(uint16_t type, uint16_t zone, const std::array<double, 4>& g, int width,
+                 int height);
+
+    // Kind and zone of the world coordinates (x and y unused); kind 0 for type 0.
+    Coord WorldKind() const;
+    // World point in the world kind to a pixel; out's kind names the pixel flags. The result
+    // is VSK_S_OUTSIDE for a point beyond the image.
+    HRESULT ToPixel(const Coord& world, Coord& out) const;
+    // Pixel to world; out's kind and context stay as the caller set them.
+    HRESULT ToWorld(const Coord& pixel, Coord& out) const;
+
+private:
+    bool Usable() const;
+
+    uint16_t type_;
+    uint16_t zone_;
+    std::array<double, 4> g_;
+    int width_;
+    int height_;
+};
+
+// The world kind of a source's own coordinates: a map file's georeference, kind 0 for others.
+Coord WorldKindOf(const RasterSource& source);
+// Between a source's unzoomed pixels and its world coordinates; VSK_E_NOGEOREF for sources
+// without a georeference.
+HRESULT TransformPixels(const RasterSource& source, const Coord& in, Coord& out);
+
+} // namespace Engine
