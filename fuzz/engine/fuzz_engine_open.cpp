@@ -1,10 +1,11 @@
 // Opens the input as a map file and reads every tile (up to a cap that keeps each run short),
-// plus one pixel of each tile with and without colour.
+// plus the first and last pixel of each tile with and without colour.
 
 #include "MapHandle.h"
 #include "TileCache.h"
 #include "VskFileSource.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,17 +20,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine::MapHandle handle(source);
     const auto& h = source->TileHeader();
     uint8_t pixel[4];
-    // Files may claim millions of tiles of up to 32 MiB each: read tiles until 8 MiB of them
-    // were decoded, so that one input stays well inside the time limit.
-    int64_t budget = 8 << 20;
-    for (int row = 0; row < source->TileRows() && budget > 0; ++row)
-        for (int column = 0; column < source->TilesPerRow() && budget > 0; ++column) {
-            budget -= source->TileBytes();
+    // Files may claim millions of tiles of up to 32 MiB each: read at most 1024 tiles and 8 MiB
+    // of them, so that one input stays well inside the time limit.
+    int tilesLeft = 1024;
+    int64_t bytesLeft = 8 << 20;
+    for (int row = 0; row < source->TileRows() && tilesLeft > 0 && bytesLeft > 0; ++row)
+        for (int column = 0; column < source->TilesPerRow() && tilesLeft > 0 && bytesLeft > 0;
+             ++column) {
+            --tilesLeft;
+            bytesLeft -= source->TileBytes();
             Engine::TileCache::Process().GetTile(*source, column, row);
+            // The first and the last pixel of the tile that lie inside the image.
             const double x = double(column) * h.biWidth;
             const double y = double(row) * h.biHeight;
-            handle.ReadPixel(x, y, pixel, false);
-            handle.ReadPixel(x, y, pixel, true);
+            const double lastX = std::min(x + h.biWidth, double(source->ImageWidth())) - 1;
+            const double lastY = std::min(y + h.biHeight, double(source->ImageHeight())) - 1;
+            for (bool withColor : {false, true}) {
+                handle.ReadPixel(x, y, pixel, withColor);
+                handle.ReadPixel(lastX, lastY, pixel, withColor);
+            }
         }
     return 0;
 }
