@@ -22,11 +22,6 @@ TQDBField::TQDBField(TQDBDataSet& dataSet, int fieldNo, const QDB::RowField& fil
     : dataSet_(dataSet), fieldNo_(fieldNo), fileField_(fileField), type_(TypeOf(fileField)),
       size_(type_ == TFieldType::String ? static_cast<int>(fileField.GetSize()) + 1 : 0) {}
 
-bool TQDBField::IsNull() const {
-    std::vector<char> buffer(std::max<size_t>(fileField_.GetTextCapacity(), sizeof(double)));
-    return !dataSet_.GetFieldData(dataSet_.RecNo(), fieldNo_, buffer.data());
-}
-
 std::string TQDBField::AsString() const {
     if (type_ == TFieldType::String) {
         std::vector<char> buffer(fileField_.GetTextCapacity());

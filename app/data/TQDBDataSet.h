@@ -25,7 +25,7 @@ public:
 enum class TFieldType { Integer, Float, String };
 
 // One field of an open dataset, named as in the table. Its values are those of the current
-// record; a field without a value (no current record) is null.
+// record; without a current record they are empty or 0.
 class TQDBField {
 public:
     TQDBField(TQDBDataSet& dataSet, int fieldNo, const QDB::RowField& fileField);
@@ -38,7 +38,6 @@ public:
     int FieldNo() const { return fieldNo_; }
     const QDB::RowField& FileField() const { return fileField_; }
 
-    bool IsNull() const;
     std::string AsString() const;
     int32_t AsInteger() const;
     double AsFloat() const;

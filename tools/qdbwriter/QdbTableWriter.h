@@ -38,7 +38,6 @@ public:
     explicit QdbTableWriter(std::vector<FieldSpec> fields);
 
     uint32_t RecordLength() const { return recordLength_; }
-    const std::vector<FieldSpec>& Fields() const { return fields_; }
 
     // One value per field: integers as decimal text, the rest as text, cut to the width and
     // zero-padded.
