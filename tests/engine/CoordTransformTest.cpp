@@ -5,6 +5,7 @@
 #include "EngineTestSupport.h"
 #include "MapHandle.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,6 +43,16 @@ std::array<double, 4> Similarity(double northing, double easting, double metres,
 
 HRESULT Convert(const Coord& in, Coord& out) {
     return VSK_TransformCoordsEx(&in, &out);
+}
+
+TEST(CoordTransform, TheLibraryExportsTheCoordinateFunctions) {
+    void* lib = dlopen(VASKVIEW32_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (const char* name :
+         {"VSK_TransformCoords", "VSK_TransformCoordsEx", "VSK_CoordToGradMinSec",
+          "VSK_AttachExternalCoords", "VSK_GetExternalCoordFunction"})
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    dlclose(lib);
 }
 
 TEST(CoordTransform, DispatcherRules) {
