@@ -1,0 +1,116 @@
+// Cutting a 100 MB map against copying the same file with cp. Target: the cut at least half as
+// fast as the copy. The maps are written in the setup through the cutter's own writer.
+
+#include "VskFixture.h"
+
+#include "cutter/GraphicReader_VSK.h"
+#include "cutter/GraphicWriter_VSK.h"
+#include "cutter/SubAreaTileSource.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTile = 256;
+constexpr uint32_t kSide = 40 * kTile; // 10,240 pixels square, 8 bits: 100 MiB of raw tiles
+
+// A 8-bit map of generated tiles: a pool of different tiles, raw or run-length coded.
+class GeneratedMap : public VaskCut::TileSource {
+public:
+    explicit GeneratedMap(bool runLength) {
+        header_ = {40, kTile, kTile, 1, 8, runLength ? 1u : 0u, 0, 0, 0, 256, 0};
+        for (int i = 0; i < 256; ++i)
+            palette_.push_back(RGBQUAD{uint8_t(i), uint8_t(i * 3), uint8_t(i * 7), 0});
+        VskFixture::MapSpec spec;
+        spec.tileWidth = spec.tileHeight = kTile;
+        for (uint32_t seed = 1; seed <= 16; ++seed) {
+            spec.image = VskFixture::MakeImage(kTile, kTile, 8, seed);
+            auto tile = VskFixture::DecodedTile(spec, 0, 0);
+            pool_.push_back(runLength ? VskFixture::RunLengthEncode(tile) : tile);
+        }
+    }
+    uint32_t ImageWidth() const override { return kSide; }
+    uint32_t ImageHeight() const override { return kSide; }
+    const BITMAPINFOHEADER& TileHeader() const override { return header_; }
+    std::span<const RGBQUAD> Palette() const override { return palette_; }
+    uint32_t ColoursUsed() const override { return 256; }
+    bool StoredTile(uint32_t column, uint32_t row, std::span<const uint8_t>& tile) override {
+        tile = pool_[(column * 7 + row * 13) % pool_.size()];
+        return true;
+    }
+
+private:
+    BITMAPINFOHEADER header_{};
+    std::vector<RGBQUAD> palette_;
+    std::vector<std::vector<uint8_t>> pool_;
+};
+
+const fs::path& Folder() {
+    static const fs::path folder = [] {
+        auto f = fs::temp_directory_path() / ("cutter_bench_" + std::to_string(::getpid()));
+        fs::create_directories(f);
+        std::atexit([] { fs::remove_all(Folder()); });
+        return f;
+    }();
+    return folder;
+}
+
+// The map of the kind, written once per run.
+fs::path Map(bool runLength) {
+    const fs::path path = Folder() / (runLength ? "rle.vsk" : "raw.vsk");
+    if (!fs::exists(path)) {
+        GeneratedMap source(runLength);
+        VaskCut::GraphicWriter_VSK writer(path, source);
+        if (!writer.Write())
+            std::abort();
+    }
+    return path;
+}
+
+void Cut(benchmark::State& state, bool runLength) {
+    const auto path = Map(runLength);
+    const auto reader = VaskCut::GraphicReader_VSK::Open(path);
+    const RECT all{0, 0, LONG(reader->TilesPerRow()), LONG(reader->TileRows())};
+    const auto target = Folder() / "cut.vsk";
+    for (auto _ : state)
+        if (!VaskCut::CutTiles(*reader, all, target))
+            state.SkipWithError("cut failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(path)));
+}
+
+void Copy(benchmark::State& state, bool runLength) {
+    const auto path = Map(runLength);
+    const auto target = Folder() / "copy.vsk";
+    const std::string command =
+        "cp --reflink=never '" + path.string() + "' '" + target.string() + "'";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("cp failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(path)));
+}
+
+void CutRawMap100MB(benchmark::State& state) {
+    Cut(state, false);
+}
+void CopyRawMap100MB(benchmark::State& state) {
+    Copy(state, false);
+}
+void CutRunLengthMap(benchmark::State& state) {
+    Cut(state, true);
+}
+void CopyRunLengthMap(benchmark::State& state) {
+    Copy(state, true);
+}
+BENCHMARK(CutRawMap100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(CopyRawMap100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(CutRunLengthMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(CopyRunLengthMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+} // namespace
