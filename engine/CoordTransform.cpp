@@ -4,8 +4,6 @@
 #include "Georeference.h"
 #include "MapHandle.h"
 
-#include <cmath>
-
 namespace Engine {
 
 namespace {
@@ -19,10 +17,6 @@ bool Failed(HRESULT r) {
 // Codes along a chain: the first failure, else the OR of the codes.
 HRESULT Chain(HRESULT first, HRESULT second) {
     return Failed(first) ? first : Failed(second) ? second : (first | second);
-}
-
-Coord MapWorldKind(const MapHandle& handle) {
-    return WorldKindOf(*handle.source);
 }
 
 // Between the zoomed pixels of a map and its world kind, one way or the other as out's kind
@@ -40,14 +34,10 @@ HRESULT HandleTransform(const MapHandle& handle, const Coord& in, Coord& out) {
     }
     if ((in.kind & ~kFlagBits) != VSK_KIND_MAPPIXEL)
         return VSK_E_UNEXPECTED;
+    // The source clamps the image pixels to the image unless the kind says not to.
     Coord unzoomed = in;
     unzoomed.x /= handle.zoom;
     unzoomed.y /= handle.zoom;
-    if (!(in.kind & VSK_KIND_FLAG_NOCLAMP)) {
-        const RasterSource& s = *handle.source;
-        unzoomed.x = std::fmin(std::fmax(unzoomed.x, 0.0), s.ImageWidth());
-        unzoomed.y = std::fmin(std::fmax(unzoomed.y, 0.0), s.ImageHeight());
-    }
     return TransformPixels(*handle.source, unzoomed, out);
 }
 
@@ -78,7 +68,7 @@ HRESULT TransformCoordsEx(const Coord& in, Coord& out) {
         const MapHandle* handle = MapHandle::Find(in.context);
         if (!handle)
             return TALVORA_E_INVALIDARG;
-        Coord world = MapWorldKind(*handle);
+        Coord world = WorldKindOf(*handle->source);
         const HRESULT r = HandleTransform(*handle, in, world);
         return Failed(r) ? r : Chain(r, TransformCoordsEx(world, out));
     }
@@ -86,7 +76,7 @@ HRESULT TransformCoordsEx(const Coord& in, Coord& out) {
         const MapHandle* handle = MapHandle::Find(out.context);
         if (!handle)
             return TALVORA_E_INVALIDARG;
-        Coord world = MapWorldKind(*handle);
+        Coord world = WorldKindOf(*handle->source);
         const HRESULT r = TransformCoordsEx(in, world);
         return Failed(r) ? r : Chain(r, HandleTransform(*handle, world, out));
     }
