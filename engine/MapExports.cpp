@@ -2,24 +2,14 @@
 // answers the function's failure value.
 
 #include "CoordTransform.h"
+#include "ExportGuard.h"
 #include "MapHandle.h"
 
 #include "engine/vaskview32.h"
 
 #include <cmath>
 
-namespace {
-
-template <class R, class F> R Guarded(R failure, F&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
-
-} // namespace
-
+using Engine::Guarded;
 using Engine::MapHandle;
 
 extern "C" {

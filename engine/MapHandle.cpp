@@ -1,6 +1,7 @@
 #include "MapHandle.h"
 
 #include "CoordTransform.h"
+#include "PaletteGroups.h"
 #include "SourceKinds.h"
 #include "TileCache.h"
 
@@ -31,7 +32,12 @@ MapHandle::MapHandle(std::shared_ptr<RasterSource> s) : source(std::move(s)) {
 
 VSK_MapHandle MapHandle::Open(const char* path) {
     auto source = OpenSource(path);
-    return source ? Handles().Add(new MapHandle(std::move(source))) : 0;
+    if (!source)
+        return 0;
+    auto handle = std::make_unique<MapHandle>(std::move(source));
+    if (!JoinNewPaletteGroup(*handle))
+        return 0;
+    return Handles().Add(handle.release());
 }
 
 MapHandle* MapHandle::Find(VSK_MapHandle id) {
@@ -42,9 +48,11 @@ VSK_MapHandle MapHandle::Duplicate(VSK_MapHandle id) {
     const MapHandle* original = Find(id);
     if (!original)
         return 0;
-    auto* copy = new MapHandle(*original);
+    auto copy = std::make_unique<MapHandle>(*original);
     copy->externalCoords = nullptr; // a host's conversion stays with the handle it attached to
-    return Handles().Add(copy);
+    if (!JoinNewPaletteGroup(*copy))
+        return 0;
+    return Handles().Add(copy.release());
 }
 
 void MapHandle::Close(VSK_MapHandle id) {
@@ -52,6 +60,7 @@ void MapHandle::Close(VSK_MapHandle id) {
     if (!handle)
         return;
     AttachExternalCoords(*handle, id, nullptr);
+    LeavePaletteGroup(*handle);
     Handles().Remove(id);
     // The last handle of a source frees it, and with it its tiles in the cache.
     delete handle;

@@ -11,6 +11,8 @@
 
 namespace Engine {
 
+class PaletteGroup;
+
 class MapHandle {
 public:
     // The id of a new handle on the file, 0 when it does not open.
@@ -31,6 +33,8 @@ public:
     std::shared_ptr<RasterSource> source;
     // The handle's palette: the source's, as dimming and layer switching leave it.
     std::vector<RGBQUAD> palette;
+    // The group whose shared palette holds this handle's colours.
+    std::shared_ptr<PaletteGroup> paletteGroup;
     int dimmer = 255;
     double zoom = 1.0;
     int zoomedWidth = 0;

@@ -22,6 +22,9 @@ public:
     virtual void ReadTile(int column, int row, uint8_t* tile) = 0;
     // The name of a palette layer; null past the last one. Sources without layers answer "".
     virtual const char* GetLayerName(int index) const;
+    // Rewrites a palette so that the layers whose bits are clear in the mask disappear; sources
+    // without layers leave it as it is.
+    virtual void RemapLayers(uint32_t layerMask, std::span<RGBQUAD> palette) const;
 
     // Width and height are the tile size, bit count the bits per pixel.
     const BITMAPINFOHEADER& TileHeader() const { return header_; }

@@ -367,4 +367,20 @@ const char* VskFileSource::GetLayerName(int index) const {
                                              : nullptr;
 }
 
+// Entry j of a switched-off layer takes the colour of entry j - v, v = j & mask: the first
+// entry of its group, which lies outside the layer. Layers are applied in order and in place, so
+// later layers see what earlier ones changed.
+void VskFileSource::RemapLayers(uint32_t layerMask, std::span<RGBQUAD> palette) const {
+    for (int i = 0; i < layerCount_ && i < 32; ++i) {
+        if (layerMask & (1u << i))
+            continue;
+        const LayerSlot& layer = layers_[static_cast<size_t>(i)];
+        for (size_t j = 0; j < palette.size(); ++j) {
+            const size_t v = j & layer.mask;
+            if (size_t(layer.low) <= v && v <= size_t(layer.high))
+                palette[j] = palette[j - v];
+        }
+    }
+}
+
 } // namespace Engine

@@ -34,6 +34,7 @@ public:
 
     void ReadTile(int column, int row, uint8_t* tile) override;
     const char* GetLayerName(int index) const override;
+    void RemapLayers(uint32_t layerMask, std::span<RGBQUAD> palette) const override;
 
     const LayerSlot& Layer(int index) const { return layers_.at(static_cast<size_t>(index)); }
     // 0 none, 1 axis-parallel Gauss-Krueger, 2 axis-parallel geographic, 255 similarity.

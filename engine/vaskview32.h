@@ -106,6 +106,51 @@ typedef struct VSK_LBCompInput {
 typedef int (*VSK_LBComp_decompressTile_t)(const VSK_LBCompInput* input, BYTE* out, int width,
                                            int height, int bytesPerPixel);
 
+/* A drawing target (device context) and a window, as the drawing functions take them. A window
+ * is a 32-bit id, 0 for none. */
+#ifdef __cplusplus
+}
+namespace Platform {
+class DeviceContext;
+}
+typedef Platform::DeviceContext* HDC;
+extern "C" {
+#else
+typedef struct DeviceContext* HDC;
+#endif
+typedef DWORD HWND;
+
+/* Draws the map so that zoomed map pixel (x, y) lies at the top-left corner of dest, within dest,
+ * clip (null for none) and the target's own clip, which is left as it was. Tiles already decoded
+ * are drawn first. A map of 16-bit values (heights) draws nothing. TRUE for any live map. */
+VSK_API BOOL VSK_Draw(VSK_MapHandle map, HDC dc, const RECT* dest, const RECT* clip, int x, int y);
+/* Output is true colour: realising the map's palette in a window changes no colour, so the
+ * answer is always FALSE (no repaint needed). */
+VSK_API BOOL VSK_NewPalette(VSK_MapHandle map, HWND window, BOOL forceBackground);
+
+/* Palette layers: their count (1 to 32), names (null past the last), and the mask of the layers
+ * shown (bit i = layer i). The setter answers whether the mask changed. */
+VSK_API int VSK_GetNumLayers(VSK_MapHandle map);
+VSK_API const char* VSK_GetLayerName(VSK_MapHandle map, int index);
+VSK_API DWORD VSK_GetLayerActivation(VSK_MapHandle map);
+VSK_API BOOL VSK_SetLayerActivation(VSK_MapHandle map, DWORD mask);
+
+/* Dimmer 0 (black) to 255 (full brightness), kept as a byte; the setter answers whether it
+ * changed. */
+VSK_API int VSK_GetDimmer(VSK_MapHandle map);
+VSK_API BOOL VSK_SetDimmer(VSK_MapHandle map, int level);
+
+/* Zoom: the factor is rounded to the nearest allowed one, which is written back; a negative
+ * factor or one that is not a number is refused (FALSE, zoom unchanged), 0 gives the smallest.
+ * VSK_GetZoomInfo writes the smallest and largest zoom. */
+VSK_API BOOL VSK_SetZoomFactor(VSK_MapHandle map, double* inout);
+VSK_API BOOL VSK_GetZoomFactor(VSK_MapHandle map, double* out);
+VSK_API BOOL VSK_GetZoomInfo(VSK_MapHandle map, double out[2]);
+
+/* High quality: reduced 8-bit maps are drawn by area averaging. The setter answers the flag. */
+VSK_API BOOL VSK_GetHighQuality(VSK_MapHandle map);
+VSK_API BOOL VSK_SetHighQuality(VSK_MapHandle map, BOOL on);
+
 #ifdef __cplusplus
 }
 #endif

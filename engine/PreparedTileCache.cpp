@@ -1,0 +1,74 @@
+#include "PreparedTileCache.h"
+
+namespace Engine {
+
+void ColourTable::Seal() {
+    uint64_t h = 0xcbf29ce484222325ull; // FNV-1a
+    for (uint32_t v : values)
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 0x100000001b3ull;
+        }
+    hash = h;
+}
+
+size_t PreparedTileCache::KeyHash::operator()(const FullKey& f) const {
+    const Key& k = f.key;
+    uint64_t h = reinterpret_cast<uintptr_t>(k.source) ^ f.colourHash;
+    for (uint64_t v : {uint64_t(uint32_t(k.column)) << 32 | uint32_t(k.row),
+                       uint64_t(uint32_t(k.zoomedTileWidth)) << 32 | uint32_t(k.zoomedTileHeight),
+                       uint64_t(k.averaged)}) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 31));
+}
+
+PreparedTileCache& PreparedTileCache::Process() {
+    // Never destroyed, like the tile cache, so that sources freed at exit can still purge.
+    static PreparedTileCache* const cache = new PreparedTileCache(0x4000000);
+    return *cache;
+}
+
+const QImage* PreparedTileCache::Find(const Key& key, const ColourTable& colours) {
+    const auto it = index_.find(FullKey{key, colours.hash});
+    if (it == index_.end() || !(it->second->colours == colours))
+        return nullptr;
+    entries_.splice(entries_.begin(), entries_, it->second);
+    return &it->second->picture;
+}
+
+void PreparedTileCache::Put(const Key& key, const ColourTable& colours, QImage picture) {
+    const FullKey full{key, colours.hash};
+    // A picture for the same key made with colours of the same hash gives way to the new one.
+    if (const auto it = index_.find(full); it != index_.end()) {
+        held_ -= it->second->size;
+        entries_.erase(it->second);
+        index_.erase(it);
+    }
+    const uint64_t size = uint64_t(picture.sizeInBytes());
+    if (size > budget_)
+        return;
+    while (!entries_.empty() && held_ + size > budget_) {
+        held_ -= entries_.back().size;
+        index_.erase(entries_.back().key);
+        entries_.pop_back();
+    }
+    entries_.push_front(Entry{full, colours, std::move(picture), size});
+    index_.emplace(full, entries_.begin());
+    held_ += size;
+}
+
+void PreparedTileCache::PurgeSource(const RasterSource* source) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->key.key.source == source) {
+            held_ -= it->size;
+            index_.erase(it->key);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace Engine

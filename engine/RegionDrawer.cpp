@@ -1,0 +1,343 @@
+#include "RegionDrawer.h"
+
+#include "PreparedTileCache.h"
+#include "TileCache.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Engine {
+
+namespace {
+
+// A range of tiles larger than this is drawn in one pass that loads every tile.
+constexpr int64_t kMaxMarkedTiles = 0x7FFF;
+
+struct Rect64 {
+    int64_t left, top, right, bottom;
+    bool Empty() const { return right <= left || bottom <= top; }
+    void Intersect(int64_t l, int64_t t, int64_t r, int64_t b) {
+        left = std::max(left, l);
+        top = std::max(top, t);
+        right = std::min(right, r);
+        bottom = std::min(bottom, b);
+    }
+};
+
+ColourTable ColoursOf(const MapHandle& map) {
+    ColourTable t;
+    if (map.source->TileHeader().biBitCount == 24) {
+        for (uint32_t v = 0; v < 256; ++v)
+            t.values[v] = v * uint32_t(map.dimmer) / 255;
+    } else {
+        for (size_t i = 0; i < 256; ++i) {
+            const RGBQUAD c = i < map.palette.size() ? map.palette[i] : RGBQUAD{0, 0, 0, 0};
+            t.values[i] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+        }
+    }
+    t.Seal();
+    return t;
+}
+
+template <int Bits> uint32_t PixelColour(const uint8_t* row, int x, const ColourTable& c) {
+    if constexpr (Bits == 8) {
+        return c.values[row[x]];
+    } else if constexpr (Bits == 4) {
+        return c.values[(x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4];
+    } else if constexpr (Bits == 1) {
+        return c.values[(row[x >> 3] >> (7 - (x & 7))) & 1];
+    } else {
+        const uint8_t* p = row + 3 * x;
+        return qRgb(int(c.values[p[2]]), int(c.values[p[1]]), int(c.values[p[0]]));
+    }
+}
+
+// Zoomed position i within a tile shows tile position floor((i + 0.5) * side / zoomedSide): the
+// map-wide sampling rule, since a zoomed tile side is exactly side x zoom.
+std::vector<int> Samples(int count, int side, int zoomedSide) {
+    std::vector<int> s(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        s[size_t(i)] = static_cast<int>((2 * int64_t(i) + 1) * side / (2 * int64_t(zoomedSide)));
+    return s;
+}
+
+// A decoded tile: bottom-up rows of 4-byte words.
+struct TileView {
+    const uint8_t* bytes;
+    int height;
+    int stride;
+    const uint8_t* Row(int y) const { return bytes + size_t(height - 1 - y) * size_t(stride); }
+};
+
+template <int Bits>
+void SamplePicture(const TileView& tile, const std::vector<int>& cols, const std::vector<int>& rows,
+                   const ColourTable& colours, QImage& out) {
+    for (size_t y = 0; y < rows.size(); ++y) {
+        const uint8_t* row = tile.Row(rows[y]);
+        auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int(y)));
+        for (size_t x = 0; x < cols.size(); ++x)
+            line[x] = PixelColour<Bits>(row, cols[x], colours);
+    }
+}
+
+// The picture of the tile's pixels at the sampled positions; a null image when its memory
+// cannot be had.
+QImage Sampled(const TileView& tile, int bits, const std::vector<int>& cols,
+               const std::vector<int>& rows, const ColourTable& colours) {
+    QImage out(int(cols.size()), int(rows.size()), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    switch (bits) {
+    case 1:
+        SamplePicture<1>(tile, cols, rows, colours, out);
+        break;
+    case 4:
+        SamplePicture<4>(tile, cols, rows, colours, out);
+        break;
+    case 8:
+        SamplePicture<8>(tile, cols, rows, colours, out);
+        break;
+    default:
+        SamplePicture<24>(tile, cols, rows, colours, out);
+        break;
+    }
+    return out;
+}
+
+// The source pixels a zoomed pixel covers along one axis, with the length of the overlap. On a
+// grid refined by both sides every bound is whole: zoomed pixel j spans [j * side,
+// (j + 1) * side), source pixel s spans [s * zoomedSide, (s + 1) * zoomedSide); the weights of
+// one zoomed pixel add up to side.
+struct Share {
+    int source;
+    int64_t weight;
+};
+std::vector<std::vector<Share>> Shares(int count, int side, int zoomedSide) {
+    std::vector<std::vector<Share>> all(static_cast<size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        const int64_t lo = int64_t(j) * side;
+        const int64_t hi = lo + side;
+        for (int64_t s = lo / zoomedSide; s * zoomedSide < hi; ++s) {
+            const int64_t from = std::max(lo, s * zoomedSide);
+            const int64_t to = std::min(hi, (s + 1) * zoomedSide);
+            all[size_t(j)].push_back(Share{int(s), to - from});
+        }
+    }
+    return all;
+}
+
+// A reduced 8-bit tile by area averaging: every zoomed pixel is the overlap-weighted mean of the
+// colours of the source pixels it covers, rounded to nearest.
+QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedTileWidth,
+                int zoomedTileHeight, int width, int height, const ColourTable& colours) {
+    QImage out(width, height, QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    const auto across = Shares(width, tileWidth, zoomedTileWidth);
+    const auto down = Shares(height, tileHeight, zoomedTileHeight);
+    const uint64_t total = uint64_t(tileWidth) * uint64_t(tileHeight);
+    std::vector<uint64_t> sum(size_t(width) * 3);
+    for (int i = 0; i < height; ++i) {
+        std::fill(sum.begin(), sum.end(), 0);
+        for (const Share& v : down[size_t(i)]) {
+            const uint8_t* row = tile.Row(v.source);
+            for (int j = 0; j < width; ++j) {
+                uint64_t r = 0, g = 0, b = 0;
+                for (const Share& h : across[size_t(j)]) {
+                    const uint32_t c = colours.values[row[h.source]];
+                    r += uint64_t(qRed(c)) * uint64_t(h.weight);
+                    g += uint64_t(qGreen(c)) * uint64_t(h.weight);
+                    b += uint64_t(qBlue(c)) * uint64_t(h.weight);
+                }
+                const uint64_t w = uint64_t(v.weight);
+                sum[size_t(j) * 3] += r * w;
+                sum[size_t(j) * 3 + 1] += g * w;
+                sum[size_t(j) * 3 + 2] += b * w;
+            }
+        }
+        auto* line = reinterpret_cast<uint32_t*>(out.scanLine(i));
+        for (int j = 0; j < width; ++j) {
+            const uint64_t* s = &sum[size_t(j) * 3];
+            line[j] = qRgb(int((s[0] + total / 2) / total), int((s[1] + total / 2) / total),
+                           int((s[2] + total / 2) / total));
+        }
+    }
+    return out;
+}
+
+class TileDrawer {
+public:
+    TileDrawer(MapHandle& map, Platform::DeviceContext& dc)
+        : map_(map), source_(*map.source), dc_(dc), colours_(ColoursOf(map)) {}
+
+    void Draw(int column, int row, const uint8_t* bytes, QPoint at) {
+        const BITMAPINFOHEADER& h = source_.TileHeader();
+        const int tw = h.biWidth;
+        const int th = h.biHeight;
+        const int ztw = map_.zoomedTileWidth;
+        const int zth = map_.zoomedTileHeight;
+        // Tiles of the last column and row may reach past the image; only their inside shows.
+        const int restW = source_.ImageWidth() % tw;
+        const int restH = source_.ImageHeight() % th;
+        const int w = column == source_.TilesPerRow() - 1 && restW ? restW : tw;
+        const int sh = row == source_.TileRows() - 1 && restH ? restH : th;
+        const int destW = w == tw ? ztw : int(int64_t(w) * ztw / tw);
+        const int destH = sh == th ? zth : int(int64_t(sh) * zth / th);
+        if (destW <= 0 || destH <= 0)
+            return;
+        if (map_.layerMask == 0) {
+            dc_.FillRect(QRect(at, QSize(destW, destH)), TALVORA_RGB(255, 255, 255));
+            return;
+        }
+
+        const bool reduced = ztw < tw;
+        const int bits = h.biBitCount;
+        const bool averaged = reduced && map_.highQuality && bits == 8;
+        const PreparedTileCache::Key key{&source_,           column,  row, reduced ? ztw : tw,
+                                         reduced ? zth : th, averaged};
+        PreparedTileCache& cache = PreparedTileCache::Process();
+        const QImage* picture = cache.Find(key, colours_);
+        QImage made;
+        if (!picture) {
+            const TileView tile{bytes, th, ((tw * bits + 31) / 32) * 4};
+            if (averaged)
+                made = Averaged(tile, tw, th, ztw, zth, destW, destH, colours_);
+            else if (reduced)
+                made =
+                    Sampled(tile, bits, Samples(destW, tw, ztw), Samples(destH, th, zth), colours_);
+            else
+                made = Sampled(tile, bits, Samples(w, tw, tw), Samples(sh, th, th), colours_);
+            if (made.isNull())
+                return; // no memory for it: the tile stays undrawn
+            picture = &made;
+        }
+        if (reduced || ztw == tw)
+            dc_.DrawImage(at, *picture);
+        else
+            DrawEnlarged(*picture, QRect(at, QSize(destW, destH)));
+        if (!made.isNull())
+            cache.Put(key, colours_, std::move(made));
+    }
+
+private:
+    // Only the part that can show is enlarged, never the whole zoomed tile.
+    void DrawEnlarged(const QImage& picture, const QRect& zoomed) {
+        const QRect visible = zoomed.intersected(dc_.ClipBox());
+        if (visible.isEmpty())
+            return;
+        QImage out(visible.size(), QImage::Format_RGB32);
+        if (out.isNull())
+            return;
+        const int tw = source_.TileHeader().biWidth;
+        const int th = source_.TileHeader().biHeight;
+        const auto all = Samples(visible.right() - zoomed.left() + 1, tw, map_.zoomedTileWidth);
+        const std::vector<int> cols(all.begin() + (visible.left() - zoomed.left()), all.end());
+        for (int y = 0; y < visible.height(); ++y) {
+            const int64_t zy = visible.top() - zoomed.top() + y;
+            const int sy = int((2 * zy + 1) * th / (2 * int64_t(map_.zoomedTileHeight)));
+            const auto* from = reinterpret_cast<const uint32_t*>(picture.constScanLine(sy));
+            auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
+            for (size_t x = 0; x < cols.size(); ++x)
+                line[x] = from[cols[x]];
+        }
+        dc_.DrawImage(visible.topLeft(), out);
+    }
+
+    MapHandle& map_;
+    RasterSource& source_;
+    Platform::DeviceContext& dc_;
+    const ColourTable colours_;
+};
+
+// Puts the device context's clip back however drawing ends.
+class ClipGuard {
+public:
+    explicit ClipGuard(Platform::DeviceContext& dc) : dc_(dc), level_(dc.Save()) {}
+    ~ClipGuard() { dc_.Restore(level_); }
+    ClipGuard(const ClipGuard&) = delete;
+    ClipGuard& operator=(const ClipGuard&) = delete;
+
+private:
+    Platform::DeviceContext& dc_;
+    int level_;
+};
+
+} // namespace
+
+void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, const RECT* clip,
+                int64_t x, int64_t y, AbortQuery* abort) {
+    RasterSource& source = *map.source;
+    if (source.TileHeader().biBitCount == 16)
+        return;
+
+    Rect64 e{dest.left, dest.top, dest.right, dest.bottom};
+    if (clip)
+        e.Intersect(clip->left, clip->top, clip->right, clip->bottom);
+    // Nothing outside the device context's clip can show; leaving it out keeps every position
+    // below within the device's size.
+    const QRect box = dc.ClipBox();
+    e.Intersect(box.left(), box.top(), int64_t(box.right()) + 1, int64_t(box.bottom()) + 1);
+    if (e.Empty())
+        return;
+    x += e.left - dest.left;
+    y += e.top - dest.top;
+    if (x < 0) {
+        e.left -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        e.top -= y;
+        y = 0;
+    }
+    if (e.Empty() || x >= map.zoomedWidth || y >= map.zoomedHeight)
+        return;
+
+    const int64_t ztw = map.zoomedTileWidth;
+    const int64_t zth = map.zoomedTileHeight;
+    const int64_t rightLimit = std::min<int64_t>(x + (e.right - e.left), map.zoomedWidth);
+    const int64_t bottomLimit = std::min<int64_t>(y + (e.bottom - e.top), map.zoomedHeight);
+    const int firstColumn = int(x / ztw);
+    const int firstRow = int(y / zth);
+    const int lastColumn = int((rightLimit - 1) / ztw);
+    const int lastRow = int((bottomLimit - 1) / zth);
+    const int64_t originLeft = e.left - x % ztw;
+    const int64_t originTop = e.top - y % zth;
+    const auto at = [&](int column, int row) {
+        return QPoint(int(originLeft + (column - firstColumn) * ztw),
+                      int(originTop + (row - firstRow) * zth));
+    };
+
+    ClipGuard guard(dc);
+    dc.IntersectClipRect(
+        QRect(QPoint(int(e.left), int(e.top)), QPoint(int(e.right - 1), int(e.bottom - 1))));
+    TileDrawer drawer(map, dc);
+    TileCache& cache = TileCache::Process();
+    const int64_t columns = lastColumn - firstColumn + 1;
+    const int64_t count = columns * (lastRow - firstRow + 1);
+
+    // Pass 1 draws what the cache holds and marks it; pass 2 loads and draws the rest.
+    std::vector<bool> drawn;
+    if (count <= kMaxMarkedTiles) {
+        drawn.assign(size_t(count), false);
+        for (int r = firstRow; r <= lastRow; ++r)
+            for (int c = firstColumn; c <= lastColumn; ++c)
+                if (const uint8_t* tile = cache.FindTile(&source, c, r)) {
+                    drawer.Draw(c, r, tile, at(c, r));
+                    drawn[size_t((r - firstRow) * columns + (c - firstColumn))] = true;
+                    if (abort && abort->ShouldStop())
+                        return;
+                }
+    }
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            if (!drawn.empty() && drawn[size_t((r - firstRow) * columns + (c - firstColumn))])
+                continue;
+            if (const uint8_t* tile = cache.GetTile(source, c, r)) {
+                drawer.Draw(c, r, tile, at(c, r));
+                if (abort && abort->ShouldStop())
+                    return;
+            }
+        }
+}
+
+} // namespace Engine

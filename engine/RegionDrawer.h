@@ -1,0 +1,29 @@
+#pragma once
+// Drawing any rectangle of a zoomed map onto a device context, tile by tile: tiles the tile
+// cache holds first, so that a repaint shows at once what is at hand, then the tiles that must
+// be loaded. Tiles become true-colour pictures through the map's colours and are kept as such in
+// the prepared-tile cache, so an unchanged view is redrawn by copying pictures.
+
+#include "MapHandle.h"
+
+#include "platform/DeviceContext.h"
+
+#include <cstdint>
+
+namespace Engine {
+
+// Asked after every drawn tile; true stops the drawing at once.
+class AbortQuery {
+public:
+    virtual ~AbortQuery() = default;
+    virtual bool ShouldStop() = 0;
+};
+
+// Draws the map so that zoomed map pixel (x, y) lies at the top-left corner of dest, within
+// dest, clip (when given) and the device context's own clip, which is left as it was. Map
+// pixels left of or above the map leave their part of dest untouched. Maps of 16-bit values
+// (heights) are read, not shown: they draw nothing.
+void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, const RECT* clip,
+                int64_t x, int64_t y, AbortQuery* abort = nullptr);
+
+} // namespace Engine
