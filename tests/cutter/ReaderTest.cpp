@@ -129,7 +129,7 @@ TEST(CutterReader, TileBeyondTheFileIsRefused) {
     TestSupport::TempDir dir;
     for (Coding coding : {Coding::Raw, Coding::RunLength}) {
         auto written = VskFixture::Write(Spec(Form::B, coding));
-        written.bytes.resize(written.bytes.size() - 3);
+        written.bytes.erase(written.bytes.end() - 3, written.bytes.end());
         const auto r = VaskCut::GraphicReader_VSK::Open(EngineTest::Save(dir, written.bytes));
         ASSERT_TRUE(r);
         std::vector<uint8_t> tile;

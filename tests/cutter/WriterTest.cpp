@@ -83,7 +83,7 @@ TEST(CutFailure, EachFailureAnswersFalseAndLeavesTheTargetAsItWas) {
     const auto sourcePath = EngineTest::Save(dir, written.bytes, "map.vsk");
     // A fixed-form map whose last tile lies partly past the end of the file.
     auto truncated = VskFixture::Write(Spec(Form::B, Coding::RunLength)).bytes;
-    truncated.resize(truncated.size() - 3);
+    truncated.erase(truncated.end() - 3, truncated.end());
     const auto truncatedPath = EngineTest::Save(dir, truncated, "truncated.vsk");
     std::filesystem::create_hard_link(sourcePath, dir.Path() / "link.vsk");
     const auto target = dir.Path() / "target.vsk";
