@@ -188,6 +188,17 @@ bool GraphicWriter_VSK::Fail(const char* text) {
 
 bool GraphicWriter_VSK::Write() {
     error_.clear();
+    // No exception leaves the library; the new file goes with the unwinding.
+    try {
+        return WriteFile();
+    } catch (const std::bad_alloc&) {
+        return Fail(kNoMemory);
+    } catch (...) {
+        return Fail(kWriteFailed);
+    }
+}
+
+bool GraphicWriter_VSK::WriteFile() {
     const TileSource& s = source_;
     const BITMAPINFOHEADER& h = s.TileHeader();
     const uint32_t colours = Colours(s);
@@ -203,12 +214,7 @@ bool GraphicWriter_VSK::Write() {
     const uint32_t tilesPerRow = uint32_t((s.ImageWidth() - 1) / uint32_t(h.biWidth) + 1);
     const uint32_t rows = uint32_t((s.ImageHeight() - 1) / uint32_t(h.biHeight) + 1);
 
-    std::vector<uint32_t> offsets;
-    try {
-        offsets.resize(compressed ? tiles : 0);
-    } catch (const std::bad_alloc&) {
-        return Fail(kNoMemory);
-    }
+    std::vector<uint32_t> offsets(compressed ? tiles : 0);
 
     OutFile out;
     if (!out.CreateBeside(target_))

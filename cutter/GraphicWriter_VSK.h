@@ -27,6 +27,7 @@ public:
     static uint64_t HeadBytes(const TileSource& source);
 
 private:
+    bool WriteFile();
     bool Fail(const char* text);
 
     std::filesystem::path target_;
