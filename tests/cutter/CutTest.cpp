@@ -80,6 +80,8 @@ TEST_P(EveryCoding, CutCopiesStoredTilesAndOpensInTheEngineWithTheCutsPixels) {
         const auto cut = VaskCut::GraphicReader_VSK::Open(target);
         ASSERT_TRUE(cut);
         EXPECT_EQ(cut->TileHeader().biCompression, uint32_t(kind.coding));
+        // Raw tiles are found through a data offset, stored ones through the offset table.
+        EXPECT_EQ(cut->HasOffsetTable(), kind.coding != Coding::Raw);
         for (uint32_t r = 0; r < cut->TileRows(); ++r)
             for (uint32_t c = 0; c < cut->TilesPerRow(); ++c) {
                 std::vector<uint8_t> tile;
