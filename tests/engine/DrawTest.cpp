@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace EngineTest;
@@ -323,18 +324,42 @@ TEST(Draw, SettingsChangeTheNextDrawing) {
     VSK_Close(copy);
 }
 
-// Pictures of a closed map's tiles are dropped with it: a map opened afterwards, whose source
-// may well take the same memory, draws its own pixels.
-TEST(Draw, ANewMapNeverShowsTheTilesOfAClosedOne) {
-    TestSupport::TempDir dir;
-    for (uint32_t seed : {1u, 2u, 3u}) {
-        auto spec = Spec(Form::C, Coding::Raw, 8);
-        spec.image = VskFixture::MakeImage(70, 45, 8, seed);
-        const QImage source = ReadBack(dir, spec.image);
-        OpenMap map(
-            Save(dir, VskFixture::Write(spec).bytes, "map" + std::to_string(seed) + ".vsk"));
-        ASSERT_TRUE(map);
-        EXPECT_EQ(Differences(Draw(*map, Blank(70, 45), RECT{0, 0, 70, 45}, 0, 0), source), 0)
-            << seed;
+namespace {
+// A 64 x 32 map of 32 x 16 tiles whose every pixel is one grey index.
+class GreySource : public Engine::RasterSource {
+public:
+    explicit GreySource(uint8_t index) : index_(index) {
+        header_.biWidth = 32;
+        header_.biHeight = 16;
+        header_.biBitCount = 8;
+        header_.biClrUsed = 256;
+        for (int i = 0; i < 256; ++i)
+            palette_.push_back(RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0});
+        imageWidth_ = 64;
+        imageHeight_ = 32;
+        tileBytes_ = 32 * 16;
+        tilesPerRow_ = 2;
+        tileRows_ = 2;
+    }
+    void ReadTile(int, int, uint8_t* tile) override { std::memset(tile, index_, tileBytes_); }
+
+private:
+    uint8_t index_;
+};
+} // namespace
+
+// Pictures of a freed source's tiles are dropped with it: a source made later in the same
+// memory draws its own pixels.
+TEST(Draw, ANewSourceNeverShowsTheTilesOfAFreedOne) {
+    alignas(GreySource) unsigned char place[sizeof(GreySource)];
+    for (uint8_t index : {10, 200}) {
+        Engine::MapHandle map(std::shared_ptr<Engine::RasterSource>(
+            new (place) GreySource(index), [](Engine::RasterSource* s) { s->~RasterSource(); }));
+        QImage target = Blank(64, 32);
+        {
+            Platform::ImageDeviceContext dc(target);
+            Engine::DrawRegion(map, dc, RECT{0, 0, 64, 32}, nullptr, 0, 0);
+        }
+        EXPECT_EQ(target.pixel(40, 20), qRgb(index, index, index));
     }
 }
