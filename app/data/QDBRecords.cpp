@@ -22,9 +22,11 @@ void QDBRecords::SetRecNo(int32_t n) {
     }
     uint32_t offset = file_->GetRootOffset();
     int64_t first = 1;
+    int64_t total = file_->GetRecordCount(); // records in the subtree below `offset`
     if (pageOffset_ != 0 && n >= pageFirst_ && n < pageFirst_ + pageCount_) {
         offset = pageOffset_;
         first = pageFirst_;
+        total = pageCount_;
     }
     for (int depth = 0; depth < MaxPageDepth && offset != 0; ++depth) {
         const QDB_DataPtr page(file_->GetPage(offset), 0);
@@ -32,6 +34,11 @@ void QDBRecords::SetRecNo(int32_t n) {
             break;
         const PageView view(page.Page(), length);
         const uint32_t count = view.Count();
+        // A page that holds its whole subtree is a leaf: the record is found by its index.
+        if (total == count) {
+            std::memcpy(buffer_.data(), view.Record(static_cast<uint32_t>(n - first)), length);
+            return;
+        }
         offset = 0;
         for (uint32_t i = 0; i <= count; ++i) {
             const int64_t here = first + view.Subtree(i);
@@ -40,6 +47,7 @@ void QDBRecords::SetRecNo(int32_t n) {
                 pageOffset_ = offset;
                 pageFirst_ = first;
                 pageCount_ = view.Subtree(i);
+                total = pageCount_;
                 break;
             }
             if (n == here) {
