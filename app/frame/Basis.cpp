@@ -1,24 +1,18 @@
 #include "Basis.h"
 
 #include "MainWindow.h"
+#include "ModularAction.h"
 #include "Paths.h"
 
 #include "platform/Text.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 
 namespace Modul {
 
 namespace {
 Basis* instance = nullptr;
-
-// The menu's caption without accelerator marks, in upper case.
-QString PlainCaption(QString text) {
-    return text.remove('&').toUpper();
-}
 } // namespace
 
 Basis::Basis() : mainWindow_(std::make_unique<TMainWindow>(*this)) {
@@ -95,20 +89,11 @@ int Basis::AskAppEventListeners() {
 
 void Basis::AddExitAction() {
     // The quit action closes the main window, which asks the close question.
-    exitAction_ = new QAction("&Beenden", mainWindow_.get());
-    connect(exitAction_, &QAction::triggered, mainWindow_.get(), &QWidget::close);
-
-    QMenuBar* menuBar = mainWindow_->menuMain();
-    QMenu* mapMenu = nullptr;
-    for (QAction* item : menuBar->actions())
-        if (item->menu() && PlainCaption(item->text()) == PlainCaption("&Karte"))
-            mapMenu = item->menu();
-    if (!mapMenu)
-        mapMenu = menuBar->addMenu("&Karte");
-    if (!mapMenu->isEmpty())
-        mapMenu->addSeparator();
-    mapMenu->addAction(exitAction_);
-
+    auto* quit = new QAction("&Beenden");
+    connect(quit, &QAction::triggered, mainWindow_.get(), &QWidget::close);
+    exitAction_ = new TModularAction(quit);
+    exitAction_->MenuPath = "&Karte|(CAT_QUIT)|&Beenden";
+    RegisterModularAction(*exitAction_);
     mainWindow_->AttachMainMenu();
 }
 

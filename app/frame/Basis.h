@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class TMainWindow;
+class TModularAction;
 
 namespace Modul {
 
@@ -84,10 +84,10 @@ public:
     // else 0.
     int AskAppEventListeners();
 
-    // The last step of the start-up: adds the quit action "&Karte|&Beenden" and attaches the main
-    // menu to the main window.
+    // The last step of the start-up: registers the quit action (menu "&Karte", group
+    // "(CAT_QUIT)", no tool button) and attaches the main menu to the main window.
     void AddExitAction();
-    QAction* ExitAction() const { return exitAction_; }
+    TModularAction* ExitAction() const { return exitAction_; }
 
     TMainWindow* MainWindow() const { return mainWindow_.get(); }
 
@@ -106,7 +106,7 @@ private:
     std::vector<AppEventListener*> listeners_;
     SingleInstance::Guard guard_;
     std::unique_ptr<TMainWindow> mainWindow_;
-    QAction* exitAction_ = nullptr;
+    TModularAction* exitAction_ = nullptr; // owned as a child
 };
 
 } // namespace Modul

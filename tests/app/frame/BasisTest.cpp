@@ -1,5 +1,6 @@
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
+#include "frame/ModularAction.h"
 #include "frame/Paths.h"
 
 #include "AnsweringPromptService.h"
@@ -172,15 +173,22 @@ TEST(MainWindow, CloseQuery) {
 TEST(Basis, ExitAction) {
     Modul::Basis basis;
     QMenuBar* menu = basis.MainWindow()->menuMain();
-    QMenu* map = menu->addMenu("&karte");
-    map->addAction("Overlay &laden...");
+    TModularAction load;
+    load.MenuPath = "&karte|(CAT_LOAD)|Overlay &laden...";
+    RegisterModularAction(load);
     basis.AddExitAction();
     EXPECT_EQ(basis.MainWindow()->menuBar(), menu);
-    ASSERT_EQ(menu->actions().size(), 1) << "the existing map menu is used";
-    ASSERT_EQ(map->actions().size(), 3);
+    ASSERT_EQ(menu->actions().size(), 2) << "the existing map menu is used, then its separator";
+    QMenu* map = menu->actions()[0]->menu();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->actions().size(), 4);
+    EXPECT_EQ(map->actions()[0], &load);
     EXPECT_TRUE(map->actions()[1]->isSeparator());
     EXPECT_EQ(map->actions()[2], basis.ExitAction());
+    EXPECT_TRUE(map->actions()[3]->isSeparator());
     EXPECT_EQ(basis.ExitAction()->text(), "&Beenden");
+    EXPECT_TRUE(basis.ExitAction()->ToolbarBitmap.isNull());
+    EXPECT_TRUE(basis.MainWindow()->tbToolbar()->actions().isEmpty());
 
     // Quitting asks the close question.
     AnsweringPromptService prompts;
