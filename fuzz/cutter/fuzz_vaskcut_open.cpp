@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@ const std::filesystem::path& Folder() {
             std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
         auto f = base / ("fuzz_vaskcut_" + std::to_string(::getpid()));
         std::filesystem::create_directories(f);
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
         return f;
     }();
     return folder;
