@@ -7,46 +7,39 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
-// A folder of this process in memory where there is one, so that runs do not wear the disk.
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        auto f = base / ("fuzz_vaskcut_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(f);
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return f;
-    }();
-    return folder;
+// Scratch files of this process, in memory where possible so that runs do not wear the disk.
+// Each run removes them again (libFuzzer may end the process without exit handlers).
+std::filesystem::path Scratch(const char* suffix) {
+    static const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    return base / ("fuzz_vaskcut_" + std::to_string(::getpid()) + suffix);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto input = Folder() / "in.vsk";
-    const auto output = Folder() / "out.vsk";
+    static const auto input = Scratch(".in.vsk");
+    static const auto output = Scratch(".out.vsk");
     {
         std::ofstream f(input, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    const auto reader = VaskCut::GraphicReader_VSK::Open(input);
-    if (!reader)
-        return 0;
-    const RECT all{0, 0, LONG(reader->TilesPerRow()), LONG(reader->TileRows())};
-    const uint64_t estimate = VaskCut::EstimateFinalSize(*reader, all);
-    if (VaskCut::CutTiles(*reader, all, output)) {
+    if (const auto reader = VaskCut::GraphicReader_VSK::Open(input)) {
+        const RECT all{0, 0, LONG(reader->TilesPerRow()), LONG(reader->TileRows())};
+        const uint64_t estimate = VaskCut::EstimateFinalSize(*reader, all);
         // What was written is what was estimated, and the cutter reads it back.
-        if (std::filesystem::file_size(output) != estimate ||
-            !VaskCut::GraphicReader_VSK::Open(output))
+        if (VaskCut::CutTiles(*reader, all, output) &&
+            (std::filesystem::file_size(output) != estimate ||
+             !VaskCut::GraphicReader_VSK::Open(output)))
             __builtin_trap();
-        std::filesystem::remove(output);
     }
+    std::filesystem::remove(input);
+    std::filesystem::remove(output);
     return 0;
 }
