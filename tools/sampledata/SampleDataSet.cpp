@@ -1,0 +1,120 @@
+#include "SampleDataSet.h"
+
+#include "ImageTileSource.h"
+#include "MapRenderer.h"
+#include "Terrain.h"
+
+#include "engine/Geodesy.h"
+#include "startup/EditionData.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace SampleData {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Geo = Engine::Geodesy::Geographic;
+
+// A map name of the data set ("Orthobild\x.VSK") as a path below the map folder.
+fs::path MapFile(const std::string& name) {
+    std::string path = name;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return fs::path("KARTEN") / path;
+}
+
+struct Job {
+    fs::path file;
+    std::function<VskFixture::Image()> render;
+    Extent extent;
+    TileCoding coding;
+};
+
+// A point of zone `from` in the zone of the terrain.
+std::pair<double, double> IntoZone(double easting, double northing, int zone) {
+    const Geo geo = Engine::Geodesy::GaussKruegerInverse({northing, easting});
+    const auto p = Engine::Geodesy::GaussKruegerForward(geo, zone);
+    return {p.easting, p.northing};
+}
+
+} // namespace
+
+std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& options) {
+    const AppInit::EditionData* edition = AppInit::FindEditionData(options.edition);
+    if (!edition)
+        throw std::runtime_error("no edition " + std::to_string(options.edition));
+    const Terrain terrain(edition->StartY, edition->StartX, edition->Towns);
+    const double e0 = terrain.CentreEasting();
+    const double n0 = terrain.CentreNorthing();
+    const int shrink = options.tiny ? 8 : 1;
+
+    std::vector<Job> jobs;
+    auto map = [&](const std::string& name, double easting, double northing, double mpp, int size,
+                   MapLook look, TileCoding coding) {
+        const Extent extent =
+            Extent::Around(easting, northing, mpp * shrink, size / shrink, size / shrink);
+        look.fontPixels = std::max(6, look.fontPixels / shrink);
+        jobs.push_back({MapFile(name),
+                        [&terrain, extent, look] { return RenderMap(terrain, extent, look); },
+                        extent, coding});
+    };
+    const auto sequence = AppInit::MapSequenceOf(*edition);
+    // The three fixed maps, the navigation maps, then the catalogue, town by town.
+    map(sequence[0].MapFile, e0, n0, 250, 1200, {Style::Relief, 0, 8, 12, false},
+        TileCoding::Bzip2);
+    map(sequence[1].MapFile, e0, n0, 50, 1600, {Style::Topo, 100, 3, 13, false}, TileCoding::Bzip2);
+    map(sequence[2].MapFile, e0, n0, 5, 3000, {Style::Topo, 20, 1.5, 18, true}, TileCoding::Bzip2);
+    map(sequence[0].NavMap, e0, n0, 750, 400, {Style::Topo, 0, 8, 11, false},
+        TileCoding::RunLength);
+    map(edition->NavMapFile, e0, n0, 30, 500, {Style::Topo, 0, 3, 12, true}, TileCoding::RunLength);
+    const size_t towns = edition->Towns.size();
+    for (size_t i = 0; i < towns; ++i) {
+        const Place& place = terrain.Places()[i + 1];
+        map(sequence[3 + i].MapFile, place.easting, place.northing, 1.5, 800,
+            {Style::Aerial, 0, 1, 20, true}, TileCoding::Bzip2);
+        map(sequence[3 + towns + i].MapFile, place.easting, place.northing, 1.5, 800,
+            {Style::TownPlan, 0, 1, 22, true}, TileCoding::RunLength);
+    }
+    // Height grids of zones 2 and 3 over the same 40 km square, each on its zone's 40 m grid.
+    const int ownZone = terrain.Zone();
+    for (const int zone : {2, 3}) {
+        const auto [e, n] = IntoZone(e0, n0, zone);
+        const double step = 40.0 * shrink;
+        const int size = 1000 / shrink;
+        const Extent extent{std::floor(e / step) * step - size / 2 * step,
+                            std::floor(n / step) * step + size / 2 * step, step, size, size};
+        jobs.push_back({fs::path("DATEN") / ("dgm" + std::to_string(zone) + ".vsk"),
+                        [&terrain, extent, zone, ownZone] {
+                            return RenderHeights(terrain, extent, [&](double x, double y) {
+                                return zone == ownZone ? std::pair{x, y} : IntoZone(x, y, ownZone);
+                            });
+                        },
+                        extent, TileCoding::Bzip2});
+    }
+
+    for (const char* folder :
+         {"KARTEN", "KARTEN/Orthobild", "KARTEN/Stadtplan", "DATEN", "BILDER", "SYMBOLE"})
+        fs::create_directories(base / folder);
+    // Maps are independent of each other: draw and write them in parallel.
+    const auto errors = QtConcurrent::blockingMapped(jobs, [&base](const Job& job) {
+        std::string error;
+        if (WriteMap(base / job.file, job.render(), job.extent, job.coding, error))
+            return QString();
+        return QString::fromStdString(job.file.string() + ": " + error);
+    });
+    for (const QString& error : errors)
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+    std::vector<fs::path> written;
+    for (const Job& job : jobs)
+        written.push_back(job.file);
+    return written;
+}
+
+} // namespace SampleData
