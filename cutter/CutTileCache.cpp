@@ -43,7 +43,7 @@ CacheEntry* CutTileCache::Get(const GraphicReader_VSK& reader, uint32_t column, 
     e.holds = hold ? 1 : 0;
     e.valid = reader.ReadTile(column, row, e.buffer);
     if (!e.valid)
-        std::vector<uint8_t>().swap(e.buffer);
+        StoredBytes().swap(e.buffer);
     index_.emplace(key, list.begin());
     (hold ? heldBytes_ : unusedBytes_) += e.buffer.size();
     if (!hold)

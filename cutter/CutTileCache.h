@@ -2,6 +2,8 @@
 // The cutter's process-wide cache of stored tiles. Tiles in use are held; released ones stay in
 // a most-recent-first list until the bytes beyond the budget push the oldest out.
 
+#include "cutter/GraphicReader_VSK.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,14 +13,12 @@
 
 namespace VaskCut {
 
-class GraphicReader_VSK;
-
 struct CacheEntry {
     const GraphicReader_VSK* reader = nullptr;
     uint32_t column = 0;
     uint32_t row = 0;
-    std::vector<uint8_t> buffer; // the tile as stored
-    bool valid = false;          // false when the reader could not read it
+    StoredBytes buffer; // the tile as stored
+    bool valid = false; // false when the reader could not read it
     int holds = 0;
     bool purged = false; // its reader is gone; the last release frees it
 };

@@ -305,8 +305,7 @@ uint64_t GraphicReader_VSK::StoredSize(uint32_t column, uint32_t row) const {
     return offsets_[i + 1] - offsets_[i];
 }
 
-bool GraphicReader_VSK::ReadTile(uint32_t column, uint32_t row,
-                                 std::vector<uint8_t>& stored) const {
+bool GraphicReader_VSK::ReadTile(uint32_t column, uint32_t row, StoredBytes& stored) const {
     if (column >= tilesPerRow_ || row >= tileRows_)
         return false;
     const uint64_t i = uint64_t(row) * tilesPerRow_ + column;

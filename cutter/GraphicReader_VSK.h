@@ -15,6 +15,19 @@
 
 namespace VaskCut {
 
+// Stored tiles are read straight into their buffer, so growing it leaves the bytes as they are
+// instead of zeroing them first.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using StoredBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 class GraphicReader_VSK {
 public:
     // Largest tile accepted; a tile must fit the process tile cache's budget.
@@ -29,7 +42,7 @@ public:
 
     // Tile (column, row) as stored into `stored`; false outside the grid or when the file
     // comes up short (the buffer is then zero-filled).
-    bool ReadTile(uint32_t column, uint32_t row, std::vector<uint8_t>& stored) const;
+    bool ReadTile(uint32_t column, uint32_t row, StoredBytes& stored) const;
     // Stored length of a tile; 0 outside the grid.
     uint64_t StoredSize(uint32_t column, uint32_t row) const;
     // Whether the path names this reader's file (the file itself, whatever its name).

@@ -94,7 +94,7 @@ public:
             buffer_.insert(buffer_.end(), data, data + n);
             return true;
         }
-        // Large pieces go straight to the file after what is buffered.
+        // Pieces larger than the buffer go straight to the file after what is buffered.
         return Flush() && WriteAll(fd_, data, n);
     }
     bool Put(const std::vector<uint8_t>& bytes) { return Put(bytes.data(), bytes.size()); }

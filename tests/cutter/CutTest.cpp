@@ -84,10 +84,11 @@ TEST_P(EveryCoding, CutCopiesStoredTilesAndOpensInTheEngineWithTheCutsPixels) {
         EXPECT_EQ(cut->HasOffsetTable(), kind.coding != Coding::Raw);
         for (uint32_t r = 0; r < cut->TileRows(); ++r)
             for (uint32_t c = 0; c < cut->TilesPerRow(); ++c) {
-                std::vector<uint8_t> tile;
+                VaskCut::StoredBytes tile;
                 ASSERT_TRUE(cut->ReadTile(c, r, tile));
-                EXPECT_EQ(tile, StoredTile(spec, written,
-                                           size_t(a.top + int(r)) * 5 + size_t(a.left + int(c))))
+                EXPECT_EQ(
+                    std::vector<uint8_t>(tile.begin(), tile.end()),
+                    StoredTile(spec, written, size_t(a.top + int(r)) * 5 + size_t(a.left + int(c))))
                     << "tile " << c << "," << r;
             }
 

@@ -132,7 +132,7 @@ TEST(CutterReader, TileBeyondTheFileIsRefused) {
         written.bytes.erase(written.bytes.end() - 3, written.bytes.end());
         const auto r = VaskCut::GraphicReader_VSK::Open(EngineTest::Save(dir, written.bytes));
         ASSERT_TRUE(r);
-        std::vector<uint8_t> tile;
+        VaskCut::StoredBytes tile;
         EXPECT_TRUE(r->ReadTile(0, 0, tile));
         EXPECT_FALSE(r->ReadTile(4, 4, tile));
         EXPECT_FALSE(r->ReadTile(5, 0, tile)) << "outside the grid";
