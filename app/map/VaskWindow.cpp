@@ -1,0 +1,554 @@
+#include "VaskWindow.h"
+
+#include "platform/LibraryLoader.h"
+#include "platform/Text.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <mutex>
+
+using namespace MapMessages;
+
+namespace {
+
+constexpr DWORD kFlagBits = 0xF0;
+
+// The overlay plug-in's draw function: the arguments of VSK_Draw and the overlay list.
+using OverlayDrawFunction = void (*)(VSK_MapHandle map, Platform::DeviceContext* dc,
+                                     const RECT* dest, const RECT* clip, int x, int y,
+                                     void* overlayList);
+
+OverlayDrawFunction overlayDraw = nullptr;
+
+// Once per process: binds the overlay plug-in beside the program. A missing plug-in or entry
+// leaves painting to VSK_Draw and is not reported.
+void InitUnit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static Platform::LibraryLoader overlay = Platform::LibraryLoader::BesideModule(
+            "VSK_Overlay", reinterpret_cast<const void*>(&InitUnit));
+        overlayDraw = overlay.Function<OverlayDrawFunction>("VSK_Overlay_Draw");
+    });
+}
+
+RECT ToRect(const QRect& r) {
+    return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+// Client pixels, the second pixel kind of a window, lie above 0xC000 once the flags are off.
+bool IsClientPixelKind(DWORD kind) {
+    return (kind & ~kFlagBits) > VSK_KIND_WINDOWPIXEL;
+}
+
+// The head of the chain by default: draws into the window's backing image.
+class DefaultPaintStrategy : public TVaskWindow::TPaintStrategy {
+public:
+    Platform::DeviceContext* BeginStaticPaint(TVaskWindow& window,
+                                              TVaskWindow::PaintStruct& ps) override {
+        dc_ = std::make_unique<Platform::ImageDeviceContext>(window.Backing());
+        dc_->IntersectClipRect(ps.rcPaint);
+        return dc_.get();
+    }
+    void EndStaticPaint(TVaskWindow&, TVaskWindow::PaintStruct&) override { dc_.reset(); }
+    void DynamicPaintAll(TVaskWindow&) override {}
+
+private:
+    std::unique_ptr<Platform::ImageDeviceContext> dc_;
+};
+
+// The virtual-key code of a key, for the key-down and key-up messages.
+uint32_t VirtualKey(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return uint32_t(key);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Tab:
+        return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Shift:
+        return 0x10;
+    case Qt::Key_Control:
+        return 0x11;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TVaskWindow::TPaintStrategy::~TPaintStrategy() = default;
+
+TVaskWindow::TVaskWindow(QWidget* owner)
+    : QAbstractScrollArea(owner), strategy_(std::make_unique<DefaultPaintStrategy>()) {
+    InitUnit();
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QScrollBar* bars[2] = {horizontalScrollBar(), verticalScrollBar()};
+    for (int bar = 0; bar < 2; ++bar) {
+        bars[bar]->installEventFilter(this);
+        connect(bars[bar], &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
+            if (action != QAbstractSlider::SliderNoAction)
+                UserScrolled(bar);
+        });
+    }
+    RecalcScrollBars();
+}
+
+TVaskWindow::~TVaskWindow() {
+    if (map_)
+        VSK_Close(map_);
+}
+
+void TVaskWindow::SetMap(const std::string& path, double zoom, const std::optional<Coord>& center) {
+    if (center)
+        center_ = center;
+    if (zoom != 0)
+        requestedZoom_ = zoom;
+    OpenPath(path);
+}
+
+void TVaskWindow::SetPathName(const std::string& path, bool keepCenter) {
+    Coord current{VSK_KIND_KEEP, 0, 0, 0};
+    if (keepCenter && GetCenterPos(current) && !std::isnan(current.x) && !std::isnan(current.y))
+        center_ = current;
+    else
+        center_.reset();
+    SetMap(path, requestedZoom_, std::nullopt);
+}
+
+void TVaskWindow::OpenPath(const std::string& path) {
+    if (!path.empty()) {
+        const VSK_MapHandle opened = VSK_Open(path.c_str());
+        if (!opened)
+            return; // the old map stays; callers compare PathName
+        if (map_)
+            VSK_Close(map_);
+        map_ = opened;
+    } else if (map_) {
+        VSK_Close(map_);
+        map_ = 0;
+    }
+    pathName_ = path;
+    if (map_) {
+        double zoom = requestedZoom_; // the engine may round its own copy
+        VSK_SetZoomFactor(map_, &zoom);
+    }
+    RecalcScrollBars();
+    DoNotify(kMapChanged);
+}
+
+double TVaskWindow::GetZoomFactor() const {
+    double zoom = 1.0;
+    if (!map_ || !VSK_GetZoomFactor(map_, &zoom))
+        return 1.0;
+    return zoom;
+}
+
+void TVaskWindow::StoreCenter(const Coord& center) {
+    if (std::isnan(center.x) || std::isnan(center.y))
+        return; // not a place
+    // A pixel of this window keeps its place only as a map pixel: scrolling changes what a
+    // client pixel shows.
+    if (map_ && center.context == 0 && center.kind >= VSK_KIND_MAPPIXEL) {
+        Coord pixel{VSK_KIND_MAPPIXEL | (center.kind & kFlagBits), map_, 0, 0};
+        if (TransformCoordsEx(center, pixel) >= 0) {
+            center_ = pixel;
+            return;
+        }
+    }
+    center_ = center;
+}
+
+void TVaskWindow::SetZoomFactor(double zoom, const std::optional<Coord>& center) {
+    requestedZoom_ = zoom;
+    if (center)
+        StoreCenter(*center);
+    if (map_ && GetZoomFactor() != zoom) {
+        // The place to keep, taken in world terms before the pixels change their meaning.
+        std::optional<Coord> keep;
+        Coord world{VSK_KIND_KEEP, 0, 0, 0};
+        if (center ? TransformCoords(*center, world) : GetCenterPos(world))
+            keep = world;
+        double used = zoom;
+        VSK_SetZoomFactor(map_, &used);
+        RecalcScrollBars();
+        if (keep) {
+            SuspendNotification();
+            SetCenterPos(*keep);
+            ResumeNotification();
+        }
+        DoNotify(kZoomChanged);
+    } else if (center) {
+        SetCenterPos(*center);
+    }
+}
+
+int TVaskWindow::GetDimmerValue() const {
+    return map_ ? VSK_GetDimmer(map_) : 255;
+}
+
+void TVaskWindow::SetDimmerValue(int value) {
+    if (!map_)
+        return;
+    VSK_SetDimmer(map_, value);
+    Invalidate();
+}
+
+bool TVaskWindow::GetPos(Coord& out, int anchor) const {
+    if (!map_)
+        return false;
+    const int ax = anchor & 3;
+    const int ay = (anchor >> 2) & 3;
+    const Coord at{VSK_KIND_MAPPIXEL, map_, double(viewport()->width() * ax / 2 + HorzScrollPos()),
+                   double(viewport()->height() * ay / 2 + VertScrollPos())};
+    return TransformCoords(at, out);
+}
+
+int TVaskWindow::ComputeCenterScrollPos(double centre, int clientSize, int range, int& flag) {
+    int p;
+    if (centre > 2147483647.0)
+        p = INT_MAX;
+    else if (centre < -0.5)
+        p = -1;
+    else
+        p = int(centre); // toward zero; the caller refused values that are not a number
+    if (p < 0 || p >= range)
+        flag = std::max(flag, 2);
+    const int half = clientSize / 2;
+    if (p == half)
+        return 0;
+    if (p < half) {
+        flag = std::max(flag, 1);
+        return 0;
+    }
+    if (int64_t(p) - half > int64_t(range) - clientSize) {
+        flag = std::max(flag, 1);
+        return range - clientSize;
+    }
+    return p - half;
+}
+
+void TVaskWindow::SetCenterPos(const Coord& center, const CenterCallback& callback) {
+    if (!map_ || std::isnan(center.x) || std::isnan(center.y))
+        return;
+    Coord pixel{VSK_KIND_MAPPIXEL, map_, 0, 0};
+    // A georeference of no extent gives pixels that are not a number.
+    if (TransformCoordsEx(center, pixel) < 0 || std::isnan(pixel.x) || std::isnan(pixel.y))
+        return;
+    StoreCenter(center);
+
+    const QSize size = MapSize();
+    int flag = 0;
+    int h = ComputeCenterScrollPos(pixel.x, viewport()->width(), size.width(), flag);
+    int v = ComputeCenterScrollPos(pixel.y, viewport()->height(), size.height(), flag);
+    if (callback && flag != 0 && !callback(flag))
+        return;
+    // A map smaller than the window gives negative positions; the scroll bar holds them at 0.
+    h = std::clamp(h, 0, horizontalScrollBar()->maximum());
+    v = std::clamp(v, 0, verticalScrollBar()->maximum());
+    if (h == HorzScrollPos() && v == VertScrollPos())
+        return;
+    SetScrollBars(h, v);
+    DoNotify(kScrolled);
+}
+
+HRESULT TVaskWindow::TransformCoordsEx(const Coord& from, Coord& to) const {
+    Coord source = from;
+    if (from.context == 0 && from.kind >= VSK_KIND_MAPPIXEL) {
+        if (!map_)
+            return TALVORA_E_FAIL;
+        source.kind = VSK_KIND_MAPPIXEL | (from.kind & kFlagBits);
+        source.context = map_;
+        if (IsClientPixelKind(from.kind)) {
+            source.x += HorzScrollPos();
+            source.y += VertScrollPos();
+        }
+    }
+    if (to.context != 0 || to.kind < VSK_KIND_MAPPIXEL)
+        return VSK_TransformCoordsEx(&source, &to);
+    if (!map_)
+        return TALVORA_E_FAIL;
+    Coord pixel{VSK_KIND_MAPPIXEL | (to.kind & kFlagBits), map_, 0, 0};
+    const HRESULT result = VSK_TransformCoordsEx(&source, &pixel);
+    if (result < 0)
+        return result;
+    to.x = pixel.x;
+    to.y = pixel.y;
+    if (IsClientPixelKind(to.kind)) {
+        to.x -= HorzScrollPos();
+        to.y -= VertScrollPos();
+    }
+    return result;
+}
+
+void TVaskWindow::setOverlay(void* overlayList) {
+    overlayList_ = overlayList;
+    Invalidate();
+}
+
+void TVaskWindow::ResumeNotification() {
+    if (suspended_ > 0)
+        --suspended_;
+}
+
+int TVaskWindow::HorzScrollPos() const {
+    return horizontalScrollBar()->value();
+}
+
+int TVaskWindow::VertScrollPos() const {
+    return verticalScrollBar()->value();
+}
+
+QSize TVaskWindow::MapSize() const {
+    int size[2] = {0, 0};
+    if (!map_ || !VSK_GetSize(map_, size))
+        return QSize(0, 0);
+    return QSize(size[0], size[1]);
+}
+
+void TVaskWindow::RecalcScrollBars() {
+    const QSize size = MapSize();
+    const QSize client = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, size.width() - client.width()));
+    horizontalScrollBar()->setPageStep(client.width());
+    verticalScrollBar()->setRange(0, std::max(0, size.height() - client.height()));
+    verticalScrollBar()->setPageStep(client.height());
+    SetScrollPos();
+    Invalidate();
+}
+
+void TVaskWindow::SetScrollPos() {
+    if (!map_ || !center_)
+        return;
+    Coord pixel{VSK_KIND_MAPPIXEL, map_, 0, 0};
+    // Only a centre inside the map moves the view.
+    if (TransformCoordsEx(*center_, pixel) != 0 || std::isnan(pixel.x) || std::isnan(pixel.y))
+        return;
+    const QSize size = MapSize();
+    const QSize client = viewport()->size();
+    auto position = [](double centre, int clientSize, int range) {
+        const double p = std::floor(centre - clientSize / 2 + 0.5);
+        return int(std::clamp(p, 0.0, double(std::max(0, range - clientSize))));
+    };
+    SetScrollBars(position(pixel.x, client.width(), size.width()),
+                  position(pixel.y, client.height(), size.height()));
+}
+
+void TVaskWindow::SetScrollBars(int h, int v) {
+    horizontalScrollBar()->setValue(h);
+    verticalScrollBar()->setValue(v);
+}
+
+void TVaskWindow::DoNotify(int level) {
+    if (suspended_ == 0 && OnNotify)
+        OnNotify(*this, level);
+}
+
+void TVaskWindow::Invalidate() {
+    Invalidate(viewport()->rect());
+}
+
+void TVaskWindow::Invalidate(const QRect& rect) {
+    invalid_ += rect;
+    viewport()->update(rect);
+}
+
+std::unique_ptr<Platform::DeviceContext> TVaskWindow::Canvas() {
+    if (backing_.size() != viewport()->size())
+        viewport()->repaint();
+    return std::make_unique<Platform::WindowDeviceContext>(viewport(), backing_);
+}
+
+void TVaskWindow::InsertPaintStrategy(std::unique_ptr<TPaintStrategy> strategy) {
+    strategy->next = std::move(strategy_);
+    strategy_ = std::move(strategy);
+}
+
+void TVaskWindow::paintEvent(QPaintEvent* event) {
+    const QSize client = viewport()->size();
+    if (backing_.size() != client) {
+        backing_ = QImage(client, QImage::Format_RGB32);
+        invalid_ = QRegion(viewport()->rect());
+    }
+    if (!invalid_.isEmpty()) {
+        const QRect rect = invalid_.boundingRect().intersected(viewport()->rect());
+        invalid_ = QRegion();
+        if (!rect.isEmpty())
+            DoPaint(rect);
+    }
+    QPainter painter(viewport());
+    for (const QRect& r : event->region())
+        painter.drawImage(r, backing_, r);
+}
+
+void TVaskWindow::DoPaint(const QRect& rect) {
+    PaintStruct ps;
+    ps.rcPaint = rect;
+    ps.dc = strategy_->BeginStaticPaint(*this, ps);
+    if (ps.dc) {
+        PaintBackground(*ps.dc, ps.rcPaint);
+        const RECT client = ToRect(viewport()->rect());
+        if (overlayList_ && overlayDraw)
+            overlayDraw(map_, ps.dc, &client, nullptr, HorzScrollPos(), VertScrollPos(),
+                        overlayList_);
+        else if (map_)
+            VSK_Draw(map_, ps.dc, &client, nullptr, HorzScrollPos(), VertScrollPos());
+        if (OnPaint)
+            OnPaint(*this, ps);
+    }
+    strategy_->EndStaticPaint(*this, ps);
+    strategy_->DynamicPaintAll(*this);
+}
+
+void TVaskWindow::PaintBackground(Platform::DeviceContext& dc, const QRect& rect) {
+    const QSize size = MapSize();
+    const COLORREF colour = Platform::ToColorRef(viewport()->palette().color(QPalette::Window));
+    const int mapRight = size.width() - HorzScrollPos();
+    const int mapBottom = size.height() - VertScrollPos();
+    const QRect right(QPoint(std::max(rect.left(), mapRight), rect.top()), rect.bottomRight());
+    const QRect below(QPoint(rect.left(), std::max(rect.top(), mapBottom)), rect.bottomRight());
+    if (right.isValid())
+        dc.FillRect(right, colour);
+    if (below.isValid())
+        dc.FillRect(below, colour);
+}
+
+void TVaskWindow::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    const QSize size = MapSize();
+    const QSize client = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, size.width() - client.width()));
+    horizontalScrollBar()->setPageStep(client.width());
+    verticalScrollBar()->setRange(0, std::max(0, size.height() - client.height()));
+    verticalScrollBar()->setPageStep(client.height());
+    Invalidate();
+}
+
+void TVaskWindow::scrollContentsBy(int, int) {
+    Invalidate();
+}
+
+void TVaskWindow::Message(const TMessage& message) {
+    if (OnMessage)
+        OnMessage(*this, message);
+}
+
+bool TVaskWindow::viewportEvent(QEvent* event) {
+    const bool handled = QAbstractScrollArea::viewportEvent(event);
+    UINT msg = 0;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        msg = WM_MOUSEMOVE;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int column = event->type() == QEvent::MouseButtonPress     ? 0
+                           : event->type() == QEvent::MouseButtonRelease ? 1
+                                                                         : 2;
+        static constexpr UINT left[3] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+        static constexpr UINT right[3] = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK};
+        static constexpr UINT middle[3] = {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK};
+        if (mouse->button() == Qt::LeftButton)
+            msg = left[column];
+        else if (mouse->button() == Qt::RightButton)
+            msg = right[column];
+        else if (mouse->button() == Qt::MiddleButton)
+            msg = middle[column];
+        break;
+    }
+    default:
+        break;
+    }
+    if (msg) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        Message(TMessage{msg, 0, TMessage::PointParam(at.x(), at.y())});
+    }
+    return handled;
+}
+
+void TVaskWindow::keyPressEvent(QKeyEvent* event) {
+    QAbstractScrollArea::keyPressEvent(event);
+    Message(TMessage{WM_KEYDOWN, VirtualKey(*event), 0});
+    const std::string text = Platform::ToAnsi(event->text());
+    for (const char c : text)
+        Message(TMessage{WM_CHAR, uint8_t(c), 0});
+}
+
+void TVaskWindow::keyReleaseEvent(QKeyEvent* event) {
+    QAbstractScrollArea::keyReleaseEvent(event);
+    Message(TMessage{WM_KEYUP, VirtualKey(*event), 0});
+}
+
+bool TVaskWindow::eventFilter(QObject* watched, QEvent* event) {
+    const int bar = watched == horizontalScrollBar() ? 0 : watched == verticalScrollBar() ? 1 : -1;
+    if (bar >= 0) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            barPressed_[bar] = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            barPressed_[bar] = false;
+            // After the bar has handled the release (a drag ends there).
+            QMetaObject::invokeMethod(
+                this, [this, bar] { EndScroll(bar); }, Qt::QueuedConnection);
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// A scroll the user made: by the bar's arrows, page areas or handle, the mouse wheel or the
+// keyboard. It ends when the mouse lets go of the bar, else as soon as the step is taken.
+void TVaskWindow::UserScrolled(int bar) {
+    scrollPending_[bar] = true;
+    if (barPressed_[bar])
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, bar] { EndScroll(bar); }, Qt::QueuedConnection);
+}
+
+void TVaskWindow::EndScroll(int bar) {
+    if (!scrollPending_[bar] || barPressed_[bar])
+        return;
+    scrollPending_[bar] = false;
+    Message(TMessage{bar == 0 ? WM_HSCROLL : WM_VSCROLL, SB_ENDSCROLL, 0});
+    DoNotify(kScrolled);
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The map control: a scrolling window that shows one map file through the engine. Its scroll
+// range is the size of the map at the current zoom. It keeps a centre so that a new map or a new
+// zoom shows the same place, and tells its owner about scrolling, zooming and map changes
+// (OnNotify), its paint (OnPaint) and its mouse, key and end-of-scroll messages (OnMessage).
+//
+// The viewport keeps a backing image of its last frame. A paint event redraws the map into it
+// only where the map was invalidated, then copies it to the screen; drawing outside a paint
+// event goes into the backing image through Canvas() and shows at once.
+
+#include "MapMessage.h"
+
+#include "engine/vaskview32.h"
+#include "platform/DeviceContext.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QRegion>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TVaskWindow : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum NotifyLevel { kScrolled = 1, kZoomChanged = 2, kMapChanged = 3 };
+
+    // The paint in progress: the device context drawn into and the part to repaint, in client
+    // pixels.
+    struct PaintStruct {
+        Platform::DeviceContext* dc = nullptr;
+        QRect rcPaint;
+    };
+
+    // One link of the paint chain. The head link gives the device context the map is drawn
+    // into; a link put in front may keep the next one and hand calls on to it.
+    class TPaintStrategy {
+    public:
+        virtual ~TPaintStrategy();
+        virtual Platform::DeviceContext* BeginStaticPaint(TVaskWindow& window, PaintStruct& ps) = 0;
+        virtual void EndStaticPaint(TVaskWindow& window, PaintStruct& ps) = 0;
+        virtual void DynamicPaintAll(TVaskWindow& window) = 0;
+
+        std::unique_ptr<TPaintStrategy> next;
+    };
+
+    using NotifyHandler = std::function<void(TVaskWindow& sender, int level)>;
+    using PaintHandler = std::function<void(TVaskWindow& sender, PaintStruct& ps)>;
+    using MessageHandler = std::function<void(TVaskWindow& sender, const TMessage& message)>;
+    // Told when a centre lies at an edge (1) or outside the map (2); false stops the centring.
+    using CenterCallback = std::function<bool(int flag)>;
+
+    explicit TVaskWindow(QWidget* owner);
+    ~TVaskWindow() override;
+
+    NotifyHandler OnNotify;
+    PaintHandler OnPaint;
+    MessageHandler OnMessage;
+
+    VSK_MapHandle Map() const { return map_; }
+
+    const std::string& PathName() const { return pathName_; }
+    // Opens the file and keeps the centre.
+    void SetPathName(const std::string& path) { SetPathName(path, true); }
+    void SetPathName(const std::string& path, bool keepCenter);
+    // Stores the centre when given and the zoom when not 0, then opens the path.
+    void SetMap(const std::string& path, double zoom, const std::optional<Coord>& center);
+
+    double GetZoomFactor() const;
+    void SetZoomFactor(double zoom, const std::optional<Coord>& center = std::nullopt);
+    double RequestedZoom() const { return requestedZoom_; }
+
+    int GetDimmerValue() const;
+    void SetDimmerValue(int value);
+
+    // Anchor bits 0-1: x at the left (0), centre (1) or right (2) of the client area; bits 2-3:
+    // y at the top, middle or bottom. The point is converted into the kind `out` names.
+    bool GetPos(Coord& out, int anchor) const;
+    bool GetCenterPos(Coord& out) const { return GetPos(out, 5); }
+    void SetCenterPos(const Coord& center, const CenterCallback& callback = {});
+    const std::optional<Coord>& StoredCenter() const { return center_; }
+
+    // As the engine's conversion; pixel kinds without context are pixels of this window: 0x8000
+    // a map pixel, kinds above 0xC000 client pixels.
+    HRESULT TransformCoordsEx(const Coord& from, Coord& to) const;
+    bool TransformCoords(const Coord& from, Coord& to) const {
+        return TransformCoordsEx(from, to) >= 0;
+    }
+
+    // The overlay list handed to the overlay plug-in; painting uses it while the plug-in is there.
+    void setOverlay(void* overlayList);
+
+    void SuspendNotification() { ++suspended_; }
+    void ResumeNotification();
+
+    int HorzScrollPos() const;
+    int VertScrollPos() const;
+    // The map's zoomed size, 0 x 0 without a map.
+    QSize MapSize() const;
+
+    // Repaints the map (all of it, or a rectangle in client pixels).
+    void Invalidate();
+    void Invalidate(const QRect& rect);
+    // Draws onto the window outside a paint: into the backing image, shown at once.
+    std::unique_ptr<Platform::DeviceContext> Canvas();
+    // The last painted frame, at the client size.
+    QImage& Backing() { return backing_; }
+
+    TPaintStrategy& PaintStrategy() { return *strategy_; }
+    // Puts a link in front of the chain; it receives the old head as its next link.
+    void InsertPaintStrategy(std::unique_ptr<TPaintStrategy> strategy);
+
+    // The scroll position for one axis that puts the centre pixel in the middle of the client
+    // size; raises flag to 1 when clamped at an edge and to 2 when the centre lies outside.
+    static int ComputeCenterScrollPos(double centre, int clientSize, int range, int& flag);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OpenPath(const std::string& path);
+    void StoreCenter(const Coord& center);
+    void RecalcScrollBars();
+    void SetScrollPos();
+    void SetScrollBars(int h, int v);
+    void DoNotify(int level);
+    void DoPaint(const QRect& rect);
+    void PaintBackground(Platform::DeviceContext& dc, const QRect& rect);
+    void Message(const TMessage& message);
+    void UserScrolled(int bar);
+    void EndScroll(int bar);
+
+    VSK_MapHandle map_ = 0;
+    std::string pathName_;
+    void* overlayList_ = nullptr;
+    double requestedZoom_ = 1.0;
+    std::optional<Coord> center_;
+    int suspended_ = 0;
+    std::unique_ptr<TPaintStrategy> strategy_;
+    QImage backing_;
+    QRegion invalid_;
+    // Per scroll bar (0 horizontal, 1 vertical): a user scroll waits for its end, and the mouse
+    // is down on the bar.
+    bool scrollPending_[2] = {false, false};
+    bool barPressed_[2] = {false, false};
+};
