@@ -1,6 +1,7 @@
 #include "GraphicWriter_VSK.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,8 +81,13 @@ public:
             path_ = target;
             path_ += suffix;
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0)
+            if (fd_ >= 0) {
+                // A file that replaces another keeps that one's permissions.
+                struct stat old {};
+                if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+                    ::fchmod(fd_, old.st_mode & 07777);
                 return true;
+            }
             if (errno != EEXIST)
                 return false;
         }

@@ -174,10 +174,15 @@ TEST(Writer, ToolsWriteMapsThroughTheirOwnTileSource) {
     TestSupport::TempDir dir;
     const auto target = dir.Path() / "tool.vsk";
     ASSERT_TRUE(VskFixture::WriteFile(target, kOldTarget));
+    // The replaced file was private; the new one stays so.
+    const auto privateFile =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::filesystem::permissions(target, privateFile);
     CountingSource source;
     GraphicWriter_VSK writer(target, source);
     ASSERT_TRUE(writer.Write()) << writer.Error();
     EXPECT_EQ(std::filesystem::file_size(target), GraphicWriter_VSK::HeadBytes(source) + 4 * 512);
+    EXPECT_EQ(std::filesystem::status(target).permissions(), privateFile);
 
     EngineTest::OpenMap map(target.string());
     ASSERT_TRUE(map);
