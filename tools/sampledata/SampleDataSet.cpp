@@ -85,7 +85,8 @@ std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& op
     const int ownZone = terrain.Zone();
     for (const int zone : {2, 3}) {
         const auto [e, n] = IntoZone(e0, n0, zone);
-        const double step = 40.0 * shrink;
+        // The grid stays 40 m in a tiny data set; only its area shrinks.
+        const double step = 40.0;
         const int size = 1000 / shrink;
         const Extent extent{std::floor(e / step) * step - size / 2 * step,
                             std::floor(n / step) * step + size / 2 * step, step, size, size};
