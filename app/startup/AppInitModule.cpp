@@ -1,0 +1,137 @@
+#include "AppInitModule.h"
+
+#include "Editions.h"
+#include "Kartenfolge.h"
+
+#include "frame/Basis.h"
+#include "frame/DataPages.h"
+#include "frame/MainWindow.h"
+#include "map/MapWindowModule.h"
+#include "platform/PromptService.h"
+#include "platform/Text.h"
+
+namespace AppInit {
+
+std::vector<std::string> CommandLine;
+
+namespace {
+
+// Settings of the build.
+constexpr const char* kCreditNote = " (Beispieldaten)";
+constexpr const char* kCopyright =
+    "Kartendaten: synthetische Beispieldaten. Programm: Talvora-Entwickler.";
+
+} // namespace
+
+TAppInitModule::TAppInitModule(std::optional<std::filesystem::path> programFolder)
+    : programFolder_(std::move(programFolder)) {
+    InitApp();
+}
+
+TAppInitModule::~TAppInitModule() = default;
+
+// The whole start-up, in its one fixed order. Steps whose modules are not built yet are named
+// where they belong; they join in their place.
+void TAppInitModule::InitApp() {
+    // 1. The application object with its main window and texts.
+    basis_ = std::make_unique<Modul::Basis>();
+    if (programFolder_)
+        basis_->SetBaseFolder(programFolder_->parent_path());
+    else
+        basis_->SetBasePath("..");
+    basis_->SetAppName("Talvora");
+    basis_->SetAppTitle(std::string("Talvora V1.07 - Digitale Topographische Karten 1 : 25.000") +
+                        kCreditNote);
+    basis_->SetAppVersionText("Version 1.07");
+    basis_->SetCopyrightText(kCopyright);
+
+    // 2. The data set and its edition; the edition is freed once, with `cd`, at the end.
+    UpdateCD cd;
+    cd.LocateData();
+
+    // 3. A second instance or a cancelled CD prompt ends the start-up here.
+    if (basis_->Terminated())
+        return;
+
+    // 4. The left/right page manager with sorted tabs.
+    CreateDataPageManager(true);
+    // 5. The map sequence's entries; their menu items come in step 11.
+    cd.RegisterMapSequence();
+    // 6. The information browser (not built yet).
+    // 7. The browser's back/forward bar of the edition.
+    cd.AddBrowserForwardBack();
+    // 8. The map page.
+    Interface::SetMapWindow(Modul::MapWindow::Create());
+    // 9. The edition's start centre.
+    cd.SetStartCenter();
+    // 10. Map top selector, info page, overview page, product-texts button (not built yet).
+    // 11. The map menu's entries; the overview map is the first map shown.
+    Modul::Kartenfolge::RegisterMapSequence(2);
+    // 12. The map back/forward buttons.
+    Modul::KartenfolgeButtons::Create();
+    // 13. Layers and dimmer actions (not built yet).
+    // 14. Place-search page with its online links (not built yet).
+    // 15. Tourist-info, topography and protected-areas pages (not built yet).
+    // 16. The edition's comparison maps.
+    cd.RegisterComparisonMaps();
+    // 17. Map functions: centre, zoom, measure, object click (not built yet).
+    // 18. Elevation model, height profile, map links, coordinate display (not built yet).
+    // 19. File loaders and savers (not built yet).
+    // 20. The drawing module and its add-ons (not built yet).
+    // 21. Print defaults; 22. print modules (not built yet).
+    // 23. Overlay load/save menu (not built yet).
+    // 24. Coordinate input page; 25. legend page (not built yet).
+    // 26. The edition's help; the about action (not built yet).
+    cd.AddHelp();
+    // 27. Address page; 28. GPS dialog action; 29. mountains page (not built yet).
+    // 30. The edition's rescue points and boundary stones.
+    cd.AddRescuePoints();
+    cd.AddBoundaryStones();
+    // 31. Handheld export; 32. boundaries; 33. hiking-trail page (not built yet).
+    // 34. The edition's cycle trails.
+    cd.AddCycleTrails();
+    // 35. The start pages: the right page control shows its first tab.
+    ActivateStartPages(-1, 0);
+    // 36. The default map function becomes current.
+    Interface::GetMapWindow()->EnsureMapFunction();
+    // 37. The quit action and the main menu.
+    basis_->AddExitAction();
+    // 38. The edition is freed when `cd` goes.
+}
+
+void ShowEscapedException(std::exception_ptr exception) {
+    QString text;
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& e) {
+        text = Platform::FromAnsi(e.what());
+    } catch (...) {
+    }
+    const Modul::Basis* basis = Modul::Basis::Instance();
+    Platform::ShowMessage(basis ? Platform::FromAnsi(basis->GetAppTitle()) : QString(), text,
+                          Platform::MsgButtons::Ok, Platform::MsgIcon::Error);
+}
+
+TalvoraApplication::TalvoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TalvoraApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowEscapedException(std::current_exception());
+        return false;
+    }
+}
+
+int RunTalvora(const std::vector<std::string>& arguments,
+               std::optional<std::filesystem::path> programFolder) {
+    CommandLine = arguments;
+    QApplication::setApplicationName(QStringLiteral("Talvora"));
+    const TAppInitModule module(std::move(programFolder));
+    if (module.Basis().Terminated())
+        return 0;
+    module.Basis().MainWindow()->show();
+    return QApplication::exec();
+}
+
+} // namespace AppInit

@@ -1,0 +1,58 @@
+// The program's start without a data set: the CD prompt, and a cancel that ends the program
+// before its event loop.
+
+#include "startup/AppInitModule.h"
+#include "startup/CdVolumes.h"
+
+#include "AnsweringPromptService.h"
+#include "BmpFiles.h"
+#include "frame/Basis.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+namespace {
+
+class NoVolumes : public AppInit::CdVolumeSource {
+public:
+    NoVolumes() { previous_ = AppInit::SetCdVolumes(this); }
+    ~NoVolumes() override { AppInit::SetCdVolumes(previous_); }
+    std::vector<std::filesystem::path> Volumes() override { return {}; }
+
+private:
+    AppInit::CdVolumeSource* previous_;
+};
+
+} // namespace
+
+TEST(RunTalvora, CancelledCdPromptEndsTheStartWithoutEventLoop) {
+    TestSupport::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "bin");
+    NoVolumes volumes;
+    AnsweringPromptService prompts;
+    prompts.messageAnswers = {Platform::MsgResult::Cancel};
+    // Should the event loop start after all, this ends it with a code main never returns.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(2000);
+    EXPECT_EQ(AppInit::RunTalvora({"Talvora", "-Zeichnen=x.qnt"}, dir.Path() / "bin"), 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("Bitte legen Sie eine der \"Talvora\"-CD-ROMs ein!"));
+    EXPECT_EQ(prompts.messages[0].caption.left(14), QStringLiteral("Talvora V1.07 "));
+    EXPECT_EQ(AppInit::CommandLine, (std::vector<std::string>{"Talvora", "-Zeichnen=x.qnt"}));
+    // The application object went with the start-up.
+    EXPECT_EQ(Modul::Basis::Instance(), nullptr);
+}
+
+TEST(ShowEscapedException, ShowsTheTextOfStandardExceptionsAndNothingForOthers) {
+    AnsweringPromptService prompts;
+    AppInit::ShowEscapedException(std::make_exception_ptr(std::runtime_error("kaputt")));
+    AppInit::ShowEscapedException(std::make_exception_ptr(42));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("kaputt"));
+    EXPECT_EQ(prompts.messages[0].icon, Platform::MsgIcon::Error);
+    EXPECT_EQ(prompts.messages[1].text, QString());
+}
