@@ -1,0 +1,95 @@
+// Talvora started on a tiny sample data set in a real window (run under Xvfb): main window with
+// menu, tool bar and status bar, a drawn map in the map control, and the map sequence's menu
+// entries and step buttons switching maps.
+
+#include "SampleDataSet.h"
+
+#include "startup/AppInitModule.h"
+#include "startup/Kartenfolge.h"
+
+#include "AnsweringPromptService.h"
+#include "BmpFiles.h"
+#include "frame/Basis.h"
+#include "frame/MainWindow.h"
+#include "map/MapWindowInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// The number of colours in the control's picture; a blank control has one or two.
+int Colours(QWidget* control) {
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+QAction* FindAction(const QList<QAction*>& actions, const QString& start) {
+    for (QAction* action : actions) {
+        if (action->text().startsWith(start))
+            return action;
+        if (action->menu())
+            if (QAction* inner = FindAction(action->menu()->actions(), start))
+                return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(TalvoraWindow, StartsOnTheSampleDataAndSwitchesMaps) {
+    TestSupport::TempDir dir;
+    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
+    std::filesystem::create_directories(dir.Path() / "bin");
+    AnsweringPromptService prompts;
+    AppInit::TAppInitModule module(dir.Path() / "bin");
+    ASSERT_FALSE(module.Basis().Terminated());
+    EXPECT_TRUE(prompts.messages.empty());
+
+    TMainWindow* window = module.Basis().MainWindow();
+    // Without a window manager a maximised window keeps its small size.
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_FALSE(window->menuMain()->actions().isEmpty());
+    EXPECT_EQ(window->menuMain()->actions().front()->text(), QStringLiteral("&Karte"));
+    EXPECT_TRUE(window->tbToolbar()->isVisible());
+    EXPECT_TRUE(window->sbStatusBar()->isVisible());
+
+    QWidget* control = Interface::GetMapWindow()->GetMapControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_GT(control->width(), 300);
+    EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Colours(control) > 20; }, 5000));
+
+    QAction* relief = FindAction(window->menuMain()->actions(), QStringLiteral("Reliefkarte"));
+    ASSERT_NE(relief, nullptr);
+    relief->trigger();
+    EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 1);
+
+    UpdateModularActions();
+    QAction* forward = FindAction(window->tbToolbar()->actions(), QStringLiteral("Karte vorw"));
+    QAction* back = FindAction(window->tbToolbar()->actions(), QStringLiteral("Karte zur"));
+    ASSERT_TRUE(forward && back);
+    EXPECT_FALSE(back->isEnabled());
+    forward->trigger();
+    forward->trigger();
+    EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Colours(control) > 20; }, 5000));
+    UpdateModularActions();
+    EXPECT_TRUE(back->isEnabled());
+    back->trigger();
+    EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 2);
+}
