@@ -6,6 +6,7 @@
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/MainWindow.h"
+#include "map/MapFunctions.h"
 #include "map/MapWindowModule.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
@@ -74,7 +75,11 @@ void TAppInitModule::InitApp() {
     // 15. Tourist-info, topography and protected-areas pages (not built yet).
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
-    // 17. Map functions: centre, zoom, measure, object click (not built yet).
+    // 17. The map functions with their actions: centre, zoom with its three zoom actions,
+    // measure (not built yet), object click.
+    Modul::Function_Center::Create();
+    Modul::Function_Zoom::Create();
+    Modul::Function_ObjectClick::Create();
     // 18. Elevation model, height profile, map links, coordinate display (not built yet).
     // 19. File loaders and savers (not built yet).
     // 20. The drawing module and its add-ons (not built yet).

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -42,6 +43,14 @@ QAction* FindAction(const QList<QAction*>& actions, const QString& start) {
             if (QAction* inner = FindAction(action->menu()->actions(), start))
                 return inner;
     }
+    return nullptr;
+}
+
+// The action of the main tool bar's button with that hint.
+QAction* ToolButtonAction(QToolBar* toolbar, const QString& start) {
+    for (const QToolButton* button : toolbar->findChildren<QToolButton*>())
+        if (button->defaultAction() && button->defaultAction()->toolTip().startsWith(start))
+            return button->defaultAction();
     return nullptr;
 }
 
@@ -80,8 +89,8 @@ TEST(TalvoraWindow, StartsOnTheSampleDataAndSwitchesMaps) {
     EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 1);
 
     UpdateModularActions();
-    QAction* forward = FindAction(window->tbToolbar()->actions(), QStringLiteral("Karte vorw"));
-    QAction* back = FindAction(window->tbToolbar()->actions(), QStringLiteral("Karte zur"));
+    QAction* forward = ToolButtonAction(window->tbToolbar(), QStringLiteral("Karte vorw"));
+    QAction* back = ToolButtonAction(window->tbToolbar(), QStringLiteral("Karte zur"));
     ASSERT_TRUE(forward && back);
     EXPECT_FALSE(back->isEnabled());
     forward->trigger();
