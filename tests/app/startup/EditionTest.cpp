@@ -5,6 +5,7 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "FakeCdVolumes.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
 
@@ -22,22 +23,6 @@ void Touch(const fs::path& file) {
     std::ofstream(file) << "x";
 }
 
-// Answers a fixed list of volumes, from a given call on.
-class FakeVolumes : public CdVolumeSource {
-public:
-    FakeVolumes() { previous_ = SetCdVolumes(this); }
-    ~FakeVolumes() override { SetCdVolumes(previous_); }
-    std::vector<fs::path> Volumes() override {
-        return ++calls > emptyCalls ? volumes : std::vector<fs::path>{};
-    }
-    std::vector<fs::path> volumes;
-    int emptyCalls = 0;
-    int calls = 0;
-
-private:
-    CdVolumeSource* previous_;
-};
-
 class LocateDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,7 +38,7 @@ protected:
 
     TestSupport::TempDir dir;
     AnsweringPromptService prompts;
-    FakeVolumes volumes;
+    FakeCdVolumes volumes;
     Modul::Basis basis;
     UpdateCD cd;
 };

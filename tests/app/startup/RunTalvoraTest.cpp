@@ -6,30 +6,21 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "FakeCdVolumes.h"
+#include "SampleDataSet.h"
 #include "frame/Basis.h"
+#include "frame/Paths.h"
+#include "map/MapWindowInterface.h"
+#include "startup/Kartenfolge.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
-namespace {
-
-class NoVolumes : public AppInit::CdVolumeSource {
-public:
-    NoVolumes() { previous_ = AppInit::SetCdVolumes(this); }
-    ~NoVolumes() override { AppInit::SetCdVolumes(previous_); }
-    std::vector<std::filesystem::path> Volumes() override { return {}; }
-
-private:
-    AppInit::CdVolumeSource* previous_;
-};
-
-} // namespace
-
 TEST(RunTalvora, CancelledCdPromptEndsTheStartWithoutEventLoop) {
     TestSupport::TempDir dir;
     std::filesystem::create_directories(dir.Path() / "bin");
-    NoVolumes volumes;
+    FakeCdVolumes volumes;
     AnsweringPromptService prompts;
     prompts.messageAnswers = {Platform::MsgResult::Cancel};
     // Should the event loop start after all, this ends it with a code main never returns.
@@ -45,6 +36,25 @@ TEST(RunTalvora, CancelledCdPromptEndsTheStartWithoutEventLoop) {
     EXPECT_EQ(AppInit::CommandLine, (std::vector<std::string>{"Talvora", "-Zeichnen=x.qnt"}));
     // The application object went with the start-up.
     EXPECT_EQ(Modul::Basis::Instance(), nullptr);
+}
+
+TEST(RunTalvora, FindsTheCdInsertedAfterThePromptAndBuildsTheApplication) {
+    TestSupport::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "A" / "bin");
+    const std::filesystem::path cdrom = dir.Path() / "cdrom";
+    SampleData::BuildSampleDataSet(cdrom, {5, true});
+    FakeCdVolumes volumes;
+    volumes.volumes = {cdrom};
+    volumes.emptyCalls = 1;
+    AnsweringPromptService prompts;
+    prompts.messageAnswers = {Platform::MsgResult::Ok};
+    const AppInit::TAppInitModule module(dir.Path() / "A" / "bin");
+    EXPECT_FALSE(module.Basis().Terminated());
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(module.Basis().BaseFolder(), cdrom);
+    EXPECT_EQ(Singletons::HelpBaseDir, Singletons::WindowsPathText(cdrom) + "\\PROGRAMM\\");
+    EXPECT_EQ(Modul::Kartenfolge::MapSequenceCount(), 9);
+    EXPECT_NE(Interface::GetMapWindow(), nullptr);
 }
 
 TEST(ShowEscapedException, ShowsTheTextOfStandardExceptionsAndNothingForOthers) {
