@@ -4,7 +4,7 @@
 #include "MapRenderer.h"
 #include "Terrain.h"
 
-#include "engine/Geodesy.h"
+#include "map/Transid.h"
 #include "startup/EditionData.h"
 
 #include <QtConcurrent/QtConcurrentMap>
@@ -18,7 +18,6 @@ namespace SampleData {
 namespace {
 
 namespace fs = std::filesystem;
-using Geo = Engine::Geodesy::Geographic;
 
 // A map name of the data set ("Orthobild\x.VSK") as a path below the map folder.
 fs::path MapFile(const std::string& name) {
@@ -36,11 +35,13 @@ struct Job {
     TileCoding coding;
 };
 
-// A point of zone `from` in the zone of the terrain.
+// A Gauss-Krueger point (easting with zone prefix) in another zone.
 std::pair<double, double> IntoZone(double easting, double northing, int zone) {
-    const Geo geo = Engine::Geodesy::GaussKruegerInverse({northing, easting});
-    const auto p = Engine::Geodesy::GaussKruegerForward(geo, zone);
-    return {p.easting, p.northing};
+    const Transid::CoordRecord from{Transid::GaussKruegerDHDN, 0, easting, northing, 0, 0};
+    Transid::CoordRecord to{Transid::GaussKruegerDHDN, zone, 0, 0, 0, 0};
+    if (!Transid::Transform(from, to))
+        throw std::runtime_error("no Gauss-Krueger conversion into zone " + std::to_string(zone));
+    return {to.x, to.y};
 }
 
 } // namespace
@@ -49,6 +50,7 @@ std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& op
     const AppInit::EditionData* edition = AppInit::FindEditionData(options.edition);
     if (!edition)
         throw std::runtime_error("no edition " + std::to_string(options.edition));
+    Transid::Init();
     const Terrain terrain(edition->StartY, edition->StartX, edition->Towns);
     const double e0 = terrain.CentreEasting();
     const double n0 = terrain.CentreNorthing();
@@ -105,8 +107,13 @@ std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& op
     // Maps are independent of each other: draw and write them in parallel.
     const auto errors = QtConcurrent::blockingMapped(jobs, [&base](const Job& job) {
         std::string error;
-        if (WriteMap(base / job.file, job.render(), job.extent, job.coding, error))
-            return QString();
+        try {
+            if (WriteMap(base / job.file, job.render(), job.extent, job.coding, error))
+                return QString();
+        } catch (const std::exception& e) {
+            // Exceptions do not travel out of the worker threads: hand the text back.
+            error = e.what();
+        }
         return QString::fromStdString(job.file.string() + ": " + error);
     });
     for (const QString& error : errors)
