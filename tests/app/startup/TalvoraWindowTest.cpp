@@ -54,32 +54,46 @@ QAction* ToolButtonAction(QToolBar* toolbar, const QString& start) {
     return nullptr;
 }
 
+// Talvora started on a tiny data set above its program folder, in a window of a fixed size.
+class TalvoraWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SampleData::BuildSampleDataSet(dir.Path(), {5, true});
+        std::filesystem::create_directories(dir.Path() / "bin");
+        module = std::make_unique<AppInit::TAppInitModule>(dir.Path() / "bin");
+        ASSERT_FALSE(module->Basis().Terminated());
+        window = module->Basis().MainWindow();
+        // Without a window manager a maximised window keeps its small size.
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        control = Interface::GetMapWindow()->GetMapControl();
+        ASSERT_NE(control, nullptr);
+    }
+
+    TestSupport::TempDir dir;
+    AnsweringPromptService prompts;
+    std::unique_ptr<AppInit::TAppInitModule> module;
+    TMainWindow* window = nullptr;
+    QWidget* control = nullptr;
+};
+
 } // namespace
 
-TEST(TalvoraWindow, StartsOnTheSampleDataAndSwitchesMaps) {
-    TestSupport::TempDir dir;
-    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
-    std::filesystem::create_directories(dir.Path() / "bin");
-    AnsweringPromptService prompts;
-    AppInit::TAppInitModule module(dir.Path() / "bin");
-    ASSERT_FALSE(module.Basis().Terminated());
+TEST_F(TalvoraWindow, ShowsMenuToolbarStatusBarAndMapControl) {
     EXPECT_TRUE(prompts.messages.empty());
-
-    TMainWindow* window = module.Basis().MainWindow();
-    // Without a window manager a maximised window keeps its small size.
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_FALSE(window->menuMain()->actions().isEmpty());
     EXPECT_EQ(window->menuMain()->actions().front()->text(), QStringLiteral("&Karte"));
+    EXPECT_NE(FindAction(window->menuMain()->actions(), QStringLiteral("Reliefkarte")), nullptr);
+    EXPECT_NE(ToolButtonAction(window->tbToolbar(), QStringLiteral("Karte vorw")), nullptr);
     EXPECT_TRUE(window->tbToolbar()->isVisible());
     EXPECT_TRUE(window->sbStatusBar()->isVisible());
-
-    QWidget* control = Interface::GetMapWindow()->GetMapControl();
-    ASSERT_NE(control, nullptr);
     EXPECT_TRUE(control->isVisible());
     EXPECT_GT(control->width(), 300);
+}
+
+TEST_F(TalvoraWindow, DrawsTheMapAndSwitchesMaps) {
     EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Colours(control) > 20; }, 5000));
 
