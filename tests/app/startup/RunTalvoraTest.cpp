@@ -7,6 +7,7 @@
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "FakeCdVolumes.h"
+#include "PrivateRuntimeFolder.h"
 #include "SampleDataSet.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
@@ -19,6 +20,7 @@
 
 TEST(RunTalvora, CancelledCdPromptEndsTheStartWithoutEventLoop) {
     TestSupport::TempDir dir;
+    const PrivateRuntimeFolder runtime(dir.Path() / "run");
     std::filesystem::create_directories(dir.Path() / "bin");
     FakeCdVolumes volumes;
     AnsweringPromptService prompts;
@@ -40,6 +42,7 @@ TEST(RunTalvora, CancelledCdPromptEndsTheStartWithoutEventLoop) {
 
 TEST(RunTalvora, FindsTheCdInsertedAfterThePromptAndBuildsTheApplication) {
     TestSupport::TempDir dir;
+    const PrivateRuntimeFolder runtime(dir.Path() / "run");
     std::filesystem::create_directories(dir.Path() / "A" / "bin");
     const std::filesystem::path cdrom = dir.Path() / "cdrom";
     SampleData::BuildSampleDataSet(cdrom, {5, true});

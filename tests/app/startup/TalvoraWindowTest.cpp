@@ -9,6 +9,7 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "PrivateRuntimeFolder.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "map/MapWindowInterface.h"
@@ -73,6 +74,7 @@ protected:
     }
 
     TestSupport::TempDir dir;
+    PrivateRuntimeFolder runtime{dir.Path() / "run"};
     AnsweringPromptService prompts;
     std::unique_ptr<AppInit::TAppInitModule> module;
     TMainWindow* window = nullptr;
