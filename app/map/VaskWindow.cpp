@@ -1,5 +1,6 @@
 #include "VaskWindow.h"
 
+#include "frame/Paths.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Text.h"
 
@@ -155,9 +156,21 @@ void TVaskWindow::SetPathName(const std::string& path, bool keepCenter) {
     SetMap(path, requestedZoom_, std::nullopt);
 }
 
+// The file a map path names: the data set's Windows-form texts ("\...\KARTEN\x.VSK") through the
+// data-path resolver, a plain file-system path (a file the user chose) as it is.
+static std::optional<std::filesystem::path> MapFile(const std::string& path) {
+    const bool windowsText =
+        path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':');
+    if (!windowsText)
+        return std::filesystem::path(path);
+    return Singletons::Paths::Instance().File(path);
+}
+
 void TVaskWindow::OpenPath(const std::string& path) {
     if (!path.empty()) {
-        const VSK_MapHandle opened = VSK_Open(path.c_str());
+        // The text stays the map's name (IsCurrent compares texts); only the file is resolved.
+        const auto file = MapFile(path);
+        const VSK_MapHandle opened = file ? VSK_Open(file->c_str()) : 0;
         if (!opened)
             return; // the old map stays; callers compare PathName
         if (map_)
