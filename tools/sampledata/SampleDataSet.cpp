@@ -105,7 +105,7 @@ std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& op
          {"KARTEN", "KARTEN/Orthobild", "KARTEN/Stadtplan", "DATEN", "BILDER", "SYMBOLE"})
         fs::create_directories(base / folder);
     // Maps are independent of each other: draw and write them in parallel.
-    const auto errors = QtConcurrent::blockingMapped(jobs, [&base](const Job& job) {
+    const auto errors = QtConcurrent::blockingMapped<QList<QString>>(jobs, [&base](const Job& job) {
         std::string error;
         try {
             if (WriteMap(base / job.file, job.render(), job.extent, job.coding, error))
