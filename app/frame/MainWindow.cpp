@@ -6,13 +6,19 @@
 #include "platform/Text.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
 TMainWindow::TMainWindow(Modul::Basis& basis)
     : basis_(basis), toolbar_(new QToolBar(this)), statusBar_(new QStatusBar(this)),
       menu_(new QMenuBar), detachedMenu_(menu_) {
+    // The normal size is the whole screen too, so that the window fills it also where no window
+    // manager carries out the maximised state.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     toolbar_->setObjectName("tbToolbar");
