@@ -18,7 +18,8 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 } // namespace
 
 bool WriteBmp(const std::filesystem::path& path, const Platform::DibView& dib) {
-    const uint32_t stride = static_cast<uint32_t>(Platform::DibView::Stride(dib.width, dib.bitCount));
+    const uint32_t stride =
+        static_cast<uint32_t>(Platform::DibView::Stride(dib.width, dib.bitCount));
     const uint32_t imageSize = stride * static_cast<uint32_t>(dib.Rows());
     const uint32_t paletteSize = static_cast<uint32_t>(dib.palette.size()) * 4;
     const uint32_t offset = 14 + 40 + paletteSize;
@@ -49,6 +50,14 @@ bool WriteBmp(const std::filesystem::path& path, const Platform::DibView& dib) {
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     return static_cast<bool>(f);
+}
+
+std::vector<uint8_t> RandomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(random());
+    return bytes;
 }
 
 std::optional<std::string> RunCommand(const std::string& command) {
@@ -85,7 +94,8 @@ std::optional<QImage> ReadWithImageMagick(const std::filesystem::path& path) {
 
 TempDir::TempDir() {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("talvora-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("talvora-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
 }
 

@@ -20,6 +20,9 @@ bool WriteBmp(const std::filesystem::path& path, const Platform::DibView& dib);
 // fails or is missing.
 std::optional<QImage> ReadWithImageMagick(const std::filesystem::path& path);
 
+// Deterministic pseudo-random bytes for test files.
+std::vector<uint8_t> RandomBytes(size_t size, unsigned seed);
+
 // Runs a shell command and answers its standard output; nothing when it fails.
 std::optional<std::string> RunCommand(const std::string& command);
 

@@ -31,19 +31,13 @@ using Settings = TQuarnet_BrowserServer::Settings;
 
 namespace {
 
+using TestSupport::RandomBytes;
+
 const std::string FileHeader = "HTTP/1.0 200 \r\nConnection: close\r\nContent-Type: ";
 const std::string FileHeaderEnd = "\r\nExpires: Thu, 01 Dec 1994 16:00:00 GMT\r\n\r\n";
 
 std::string HeaderFor(const std::string& contentType) {
     return FileHeader + contentType + FileHeaderEnd;
-}
-
-std::vector<uint8_t> RandomBytes(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<uint8_t> bytes(size);
-    for (uint8_t& b : bytes)
-        b = static_cast<uint8_t>(random());
-    return bytes;
 }
 
 std::string AsText(const std::vector<uint8_t>& bytes) {

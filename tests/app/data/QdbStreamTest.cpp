@@ -21,13 +21,7 @@
 
 namespace {
 
-std::vector<uint8_t> RandomBytes(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<uint8_t> bytes(size);
-    for (uint8_t& b : bytes)
-        b = static_cast<uint8_t>(random());
-    return bytes;
-}
+using TestSupport::RandomBytes;
 
 QByteArray Sha256(const void* data, size_t size) {
     return QCryptographicHash::hash(QByteArrayView(static_cast<const char*>(data), qsizetype(size)),
