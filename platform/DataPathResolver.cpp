@@ -40,9 +40,11 @@ std::string MatchEntry(const fs::path& dir, const std::string& name) {
 }
 } // namespace
 
-DataPathResolver::DataPathResolver(fs::path base) : base_(fs::absolute(std::move(base)).lexically_normal()) {}
+DataPathResolver::DataPathResolver(fs::path base)
+    : base_(fs::absolute(std::move(base)).lexically_normal()) {}
 
-std::optional<fs::path> DataPathResolver::Resolve(std::string_view text, const fs::path& from) const {
+std::optional<fs::path> DataPathResolver::Resolve(std::string_view text,
+                                                  const fs::path& from) const {
     if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]))
         return std::nullopt; // network name
 

@@ -91,7 +91,8 @@ bool DeviceContext::BlitDib(const QRect& dest, const DibView& dib, const QRect& 
     if (state_.clip)
         visible = visible.intersected(state_.clip->boundingRect());
     if (painter_.device())
-        visible = visible.intersected(QRect(0, 0, painter_.device()->width(), painter_.device()->height()));
+        visible = visible.intersected(
+            QRect(0, 0, painter_.device()->width(), painter_.device()->height()));
     if (visible.isEmpty())
         return true;
 

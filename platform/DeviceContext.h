@@ -23,7 +23,7 @@ namespace Platform {
 // A device-independent bitmap in memory: rows padded to 4 bytes, bottom-up when height > 0.
 struct DibView {
     int width = 0;
-    int height = 0; // > 0 bottom-up, < 0 top-down
+    int height = 0;   // > 0 bottom-up, < 0 top-down
     int bitCount = 8; // 1, 4, 8 or 24
     std::span<const RGBQUAD> palette;
     const uint8_t* bits = nullptr;
@@ -64,7 +64,7 @@ struct FontSpec {
 struct DeviceCaps {
     int dpiX = 96;
     int dpiY = 96;
-    int width = 0;  // drawable area in device pixels
+    int width = 0; // drawable area in device pixels
     int height = 0;
     int physicalWidth = 0; // whole page in device pixels
     int physicalHeight = 0;

@@ -10,8 +10,7 @@
 
 namespace Platform {
 
-template <class T>
-class HandleRegistry {
+template <class T> class HandleRegistry {
 public:
     // Registers the object and answers its new id; ids are not reused while the counter lasts.
     uint32_t Add(T* object) {

@@ -4,7 +4,8 @@
 
 namespace Platform {
 
-LibraryLoader::LibraryLoader(std::string name, bool bySoname) : name_(std::move(name)), bySoname_(bySoname) {}
+LibraryLoader::LibraryLoader(std::string name, bool bySoname)
+    : name_(std::move(name)), bySoname_(bySoname) {}
 
 LibraryLoader::LibraryLoader(std::filesystem::path file) : name_(file.string()) {}
 

@@ -12,7 +12,8 @@ namespace Platform {
 class LibraryLoader {
 public:
     // "VaskManyLayers" beside the module that holds `addressInLoadingModule`.
-    static LibraryLoader BesideModule(const std::string& plainName, const void* addressInLoadingModule);
+    static LibraryLoader BesideModule(const std::string& plainName,
+                                      const void* addressInLoadingModule);
     // A system library by its soname, such as "libbz2.so.1.0".
     static LibraryLoader System(const std::string& soname);
     // A library at a given path.
@@ -29,10 +30,7 @@ public:
     bool IsLoaded() const;
     // The exported symbol by its plain name, loading the library first; null when missing.
     void* Symbol(const char* name);
-    template <class F>
-    F Function(const char* name) {
-        return reinterpret_cast<F>(Symbol(name));
-    }
+    template <class F> F Function(const char* name) { return reinterpret_cast<F>(Symbol(name)); }
     const std::string& Name() const { return name_; }
 
 private:

@@ -35,8 +35,8 @@ std::string FormatInt(long long value) {
 
 std::string FormatFixed(double value, int decimals) {
     char buf[400];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+                                   decimals < 0 ? 0 : decimals);
     if (res.ec != std::errc())
         return std::string();
     return std::string(buf, res.ptr);
@@ -59,10 +59,12 @@ std::optional<double> ParseDouble(std::string_view text, size_t* used) {
     if (res.ec == std::errc::result_out_of_range) {
         // Like strtod: an overflow gives infinity, an underflow zero. Which one it was shows in
         // the exponent's sign, or without an exponent in whether the number starts with "0.".
-        const std::string_view digits(text.data() + i, static_cast<size_t>(res.ptr - text.data()) - i);
+        const std::string_view digits(text.data() + i,
+                                      static_cast<size_t>(res.ptr - text.data()) - i);
         const size_t e = digits.find_first_of("eE");
-        const bool tiny = e != std::string_view::npos ? digits.substr(e + 1).starts_with('-')
-                                                      : digits.starts_with("0") || digits.starts_with(".");
+        const bool tiny = e != std::string_view::npos
+                              ? digits.substr(e + 1).starts_with('-')
+                              : digits.starts_with("0") || digits.starts_with(".");
         value = tiny ? 0.0 : HUGE_VAL;
     }
     if (used)

@@ -31,7 +31,8 @@ PromptService* SetPrompts(PromptService* service) {
     return old;
 }
 
-MsgResult ShowMessage(const QString& caption, const QString& text, MsgButtons buttons, MsgIcon icon) {
+MsgResult ShowMessage(const QString& caption, const QString& text, MsgButtons buttons,
+                      MsgIcon icon) {
     return Prompts().Message(MessageRequest{caption, text, buttons, icon});
 }
 
@@ -40,11 +41,20 @@ MsgResult QtPromptService::Message(const MessageRequest& request) {
     box.setWindowTitle(request.caption);
     box.setText(request.text);
     switch (request.icon) {
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::None:
+        break;
     }
     struct Choice {
         QMessageBox::StandardButton button;
@@ -53,12 +63,16 @@ MsgResult QtPromptService::Message(const MessageRequest& request) {
     };
     std::vector<Choice> choices;
     switch (request.buttons) {
-    case MsgButtons::Ok: choices = {{QMessageBox::Ok, MsgResult::Ok, "OK"}}; break;
+    case MsgButtons::Ok:
+        choices = {{QMessageBox::Ok, MsgResult::Ok, "OK"}};
+        break;
     case MsgButtons::OkCancel:
-        choices = {{QMessageBox::Ok, MsgResult::Ok, "OK"}, {QMessageBox::Cancel, MsgResult::Cancel, "Abbrechen"}};
+        choices = {{QMessageBox::Ok, MsgResult::Ok, "OK"},
+                   {QMessageBox::Cancel, MsgResult::Cancel, "Abbrechen"}};
         break;
     case MsgButtons::YesNo:
-        choices = {{QMessageBox::Yes, MsgResult::Yes, "&Ja"}, {QMessageBox::No, MsgResult::No, "&Nein"}};
+        choices = {{QMessageBox::Yes, MsgResult::Yes, "&Ja"},
+                   {QMessageBox::No, MsgResult::No, "&Nein"}};
         break;
     case MsgButtons::YesNoCancel:
         choices = {{QMessageBox::Yes, MsgResult::Yes, "&Ja"},
@@ -86,7 +100,7 @@ MsgResult QtPromptService::Message(const MessageRequest& request) {
         if (c.button == pressed)
             return c.result;
     // Closing the box counts as its cancelling answer.
-    return request.buttons == MsgButtons::Ok ? MsgResult::Ok
+    return request.buttons == MsgButtons::Ok      ? MsgResult::Ok
            : request.buttons == MsgButtons::YesNo ? MsgResult::No
                                                   : MsgResult::Cancel;
 }

@@ -60,8 +60,8 @@ PromptService& Prompts();
 PromptService* SetPrompts(PromptService* service);
 
 // Shorthand for the common message box.
-MsgResult ShowMessage(const QString& caption, const QString& text, MsgButtons buttons = MsgButtons::Ok,
-                      MsgIcon icon = MsgIcon::None);
+MsgResult ShowMessage(const QString& caption, const QString& text,
+                      MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 
 // Qt's dialogs, parented to the active window.
 class QtPromptService : public PromptService {

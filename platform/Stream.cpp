@@ -35,7 +35,7 @@ int64_t FileStream::Write(const void* buffer, int64_t count) {
 int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
     if (!file_)
         return -1;
-    const int whence = origin == SeekOrigin::Begin ? SEEK_SET
+    const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
                        : origin == SeekOrigin::Current ? SEEK_CUR
                                                        : SEEK_END;
     if (fseeko(file_, static_cast<off_t>(offset), whence) != 0)
@@ -81,7 +81,9 @@ int64_t MemoryStream::Write(const void* buffer, int64_t count) {
 }
 
 int64_t MemoryStream::Seek(int64_t offset, SeekOrigin origin) {
-    const int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? pos_ : Size();
+    const int64_t base = origin == SeekOrigin::Begin     ? 0
+                         : origin == SeekOrigin::Current ? pos_
+                                                         : Size();
     const int64_t target = base + offset;
     if (target < 0)
         return -1;

@@ -42,7 +42,8 @@ int64_t TextFileStream::Read(void* out, int64_t count) {
     auto* dst = static_cast<char*>(out);
     int64_t n = 0;
     while (n < count) {
-        if (next_ >= buffer_.size() || (buffer_[next_] == '\r' && next_ + 1 >= buffer_.size() && !ended_)) {
+        if (next_ >= buffer_.size() ||
+            (buffer_[next_] == '\r' && next_ + 1 >= buffer_.size() && !ended_)) {
             if (!Fill())
                 break;
             if (next_ >= buffer_.size())

@@ -6,7 +6,8 @@
 
 TFrameDialog::TFrameDialog(QWidget* owner, const QString& caption)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint) {
     setWindowTitle(caption);
     setGeometry(10, 164, 191, 188);
 }

@@ -4,7 +4,8 @@
 
 #include <QWidget>
 
-TPanel_VBox::TPanel_VBox(QWidget* panel, int gap, int margin) : panel_(panel), gap_(gap), margin_(margin) {}
+TPanel_VBox::TPanel_VBox(QWidget* panel, int gap, int margin)
+    : panel_(panel), gap_(gap), margin_(margin) {}
 
 void TPanel_VBox::Add(QWidget* control, bool arrange) {
     controls_.push_back(control);

@@ -17,7 +17,8 @@ size_t RootLengthOf(const std::string& t) {
 }
 } // namespace
 
-PathNameString::PathNameString(std::string text) : text_(std::move(text)), rootLength_(RootLengthOf(text_)) {}
+PathNameString::PathNameString(std::string text)
+    : text_(std::move(text)), rootLength_(RootLengthOf(text_)) {}
 
 void PathNameString::Combine(const PathNameString& base) {
     if (IsRooted())

@@ -50,7 +50,8 @@ void NodeSorter::Sort() {
     sorted_ = entries_.size();
 }
 
-void NodeSorter::Walk(QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>& out, bool recursive) const {
+void NodeSorter::Walk(QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>& out,
+                      bool recursive) const {
     const auto first = firstByParent_.find(parent);
     if (first == firstByParent_.end())
         return;

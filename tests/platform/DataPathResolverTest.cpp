@@ -56,8 +56,8 @@ TEST_F(DataPaths, RelativeNamesStartAtTheGivenFolder) {
 TEST_F(DataPaths, NeverLeavesTheBaseFolder) {
     const DataPathResolver resolver(dir.Path() / "base");
     fs::create_directory_symlink(dir.Path(), dir.Path() / "base/link");
-    for (const char* text : {"..\\outside.txt", "\\..\\outside.txt", "karten\\..\\..\\outside.txt",
-                             "C:\\..\\outside.txt", "\\\\host\\share\\x.vsk", "//host/share/x",
-                             "link\\outside.txt"})
+    for (const char* text :
+         {"..\\outside.txt", "\\..\\outside.txt", "karten\\..\\..\\outside.txt",
+          "C:\\..\\outside.txt", "\\\\host\\share\\x.vsk", "//host/share/x", "link\\outside.txt"})
         EXPECT_FALSE(resolver.Resolve(text).has_value()) << text;
 }

@@ -22,7 +22,8 @@ Dib RandomDib(int width, int height, int bitCount, size_t paletteSize, unsigned 
     Dib d;
     std::mt19937 rng(seed);
     for (size_t i = 0; i < paletteSize; ++i)
-        d.palette.push_back(RGBQUAD{static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), 0});
+        d.palette.push_back(RGBQUAD{static_cast<BYTE>(rng()), static_cast<BYTE>(rng()),
+                                    static_cast<BYTE>(rng()), 0});
     const int rows = height < 0 ? -height : height;
     d.bits.resize(static_cast<size_t>(DibView::Stride(width, bitCount) * rows));
     for (auto& b : d.bits)
@@ -40,7 +41,8 @@ Dib IndexedDib(int width, int height) {
     d.bits.assign(static_cast<size_t>(stride * height), 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            d.bits[static_cast<size_t>((height - 1 - y) * stride + x)] = static_cast<uint8_t>(y * width + x);
+            d.bits[static_cast<size_t>((height - 1 - y) * stride + x)] =
+                static_cast<uint8_t>(y * width + x);
     d.view = DibView{width, height, 8, d.palette, d.bits.data()};
     return d;
 }
@@ -61,7 +63,8 @@ TEST(DeviceContext, BlitsMatchAnIndependentBmpReader) {
     TestSupport::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bitCount << " bits, height " << c.height);
-        const Dib dib = RandomDib(13, c.height, c.bitCount, c.palette, static_cast<unsigned>(c.bitCount * 31 + c.height));
+        const Dib dib = RandomDib(13, c.height, c.bitCount, c.palette,
+                                  static_cast<unsigned>(c.bitCount * 31 + c.height));
         const auto file = dir.Path() / "dib.bmp";
         ASSERT_TRUE(TestSupport::WriteBmp(file, dib.view));
         const auto reference = TestSupport::ReadWithImageMagick(file);
@@ -99,7 +102,8 @@ TEST(DeviceContext, StretchFollowsTheSamplingRule) {
         }
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
-                ASSERT_EQ(qGreen(target.pixel(x + 1, y + 1)), c.source[y] * 4 + c.source[x]) << x << "," << y;
+                ASSERT_EQ(qGreen(target.pixel(x + 1, y + 1)), c.source[y] * 4 + c.source[x])
+                    << x << "," << y;
         EXPECT_EQ(target.pixel(0, 0), qRgb(10, 20, 30)) << "nothing drawn outside the destination";
         EXPECT_EQ(target.pixel(n + 1, n + 1), qRgb(10, 20, 30));
     }
@@ -139,7 +143,8 @@ TEST(DeviceContext, RefusesWhatItCannotRead) {
     const Dib dib = IndexedDib(4, 4);
     QImage target = Blank(4, 4);
     ImageDeviceContext dc(target);
-    EXPECT_FALSE(dc.BlitDib(QRect(0, 0, 4, 4), dib.view, QRect(1, 1, 4, 4))) << "source beyond the bitmap";
+    EXPECT_FALSE(dc.BlitDib(QRect(0, 0, 4, 4), dib.view, QRect(1, 1, 4, 4)))
+        << "source beyond the bitmap";
     EXPECT_FALSE(dc.BlitDib(QRect(0, 0, 0, 4), dib.view, QRect(0, 0, 4, 4)));
     DibView odd = dib.view;
     odd.bitCount = 7;

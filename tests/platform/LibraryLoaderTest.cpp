@@ -21,9 +21,11 @@ TEST(LibraryLoader, FailedLoadIsTriedAgainOnNextNeed) {
 
 TEST(LibraryLoader, LooksOnlyBesideTheLoadingModule) {
     // The test program's folder holds no such library, whatever the current folder holds.
-    const auto here = LibraryLoader::ModuleFolder(reinterpret_cast<const void*>(&LibraryLoader::FileName));
+    const auto here =
+        LibraryLoader::ModuleFolder(reinterpret_cast<const void*>(&LibraryLoader::FileName));
     EXPECT_FALSE(here.empty());
-    auto loader = LibraryLoader::BesideModule("LoaderTest", reinterpret_cast<const void*>(&LibraryLoader::FileName));
+    auto loader = LibraryLoader::BesideModule(
+        "LoaderTest", reinterpret_cast<const void*>(&LibraryLoader::FileName));
     EXPECT_EQ(loader.Name(), (here / "libLoaderTest.so").string());
     EXPECT_FALSE(loader.Load());
 }

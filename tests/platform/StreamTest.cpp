@@ -39,7 +39,8 @@ TEST(TextFileStream, WritesLineEndsAsCrLf) {
     auto out = TextFileStream::Open(dir.Path() / "a.txt", TextFileStream::Mode::Write);
     ASSERT_TRUE(out);
     const std::string text = "eins\nzwei\r\n\ndrei";
-    EXPECT_EQ(out->Write(text.data(), static_cast<int64_t>(text.size())), static_cast<int64_t>(text.size()));
+    EXPECT_EQ(out->Write(text.data(), static_cast<int64_t>(text.size())),
+              static_cast<int64_t>(text.size()));
     EXPECT_TRUE(out->Close());
     EXPECT_EQ(ReadFile(dir.Path() / "a.txt"), "eins\r\nzwei\r\r\n\r\ndrei");
 }
@@ -51,9 +52,11 @@ TEST(TextFileStream, ReadsCrLfAsLineFeed) {
         std::string text;
     } cases[] = {
         {"a\r\nb\r\n", "a\nb\n"},
-        {"a\nb", "a\nb"},          // bare line feeds of other programs
-        {"a\rb\r", "a\rb\r"},      // a lone CR stays
-        {"a\r\n\x1A" "rest", "a\n"}, // Ctrl-Z ends the text
+        {"a\nb", "a\nb"},     // bare line feeds of other programs
+        {"a\rb\r", "a\rb\r"}, // a lone CR stays
+        {"a\r\n\x1A"
+         "rest",
+         "a\n"}, // Ctrl-Z ends the text
         {"", ""},
     };
     for (const Case& c : cases) {

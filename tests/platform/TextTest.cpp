@@ -12,8 +12,12 @@ TEST(Text, Windows1252RoundTrip) {
 }
 
 TEST(Text, KnownCharacters) {
-    EXPECT_EQ(FromAnsi("M\xFC" "nchen \x80 \x84" "a\x93"), QString::fromUtf8("München € „a“"));
-    EXPECT_EQ(ToAnsi(QString::fromUtf8("Straße € Ω 😀")), "Stra\xDF" "e \x80 ? ?");
+    EXPECT_EQ(FromAnsi("M\xFC"
+                       "nchen \x80 \x84"
+                       "a\x93"),
+              QString::fromUtf8("München € „a“"));
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("Straße € Ω 😀")), "Stra\xDF"
+                                                         "e \x80 ? ?");
 }
 
 TEST(Text, CaseFolding) {

@@ -3,8 +3,7 @@
 using namespace Platform;
 
 namespace {
-template <class T>
-T Take(std::deque<T>& queue, T fallback) {
+template <class T> T Take(std::deque<T>& queue, T fallback) {
     if (queue.empty())
         return fallback;
     T value = std::move(queue.front());

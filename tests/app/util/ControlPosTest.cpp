@@ -9,11 +9,11 @@ TEST(SetRelativeCtrlPos, AnchorsAsTable) {
         int anchor;
         QPoint topLeft;
     } cases[] = {
-        {0, {100, 50}},  // left, top
-        {5, {80, 45}},   // centre, middle
-        {10, {60, 40}},  // right, bottom
-        {8, {60, 50}},   // right, top
-        {1, {100, 45}},  // left, middle
+        {0, {100, 50}}, // left, top
+        {5, {80, 45}},  // centre, middle
+        {10, {60, 40}}, // right, bottom
+        {8, {60, 50}},  // right, top
+        {1, {100, 45}}, // left, middle
     };
     QWidget parent;
     parent.resize(400, 400);

@@ -16,7 +16,8 @@ protected:
         a2 = new QTreeWidgetItem(a, {"a2"});
         a21 = new QTreeWidgetItem(a2, {"a21"});
     }
-    std::vector<QTreeWidgetItem*> Sorted(std::initializer_list<QTreeWidgetItem*> picks, bool recursive) {
+    std::vector<QTreeWidgetItem*> Sorted(std::initializer_list<QTreeWidgetItem*> picks,
+                                         bool recursive) {
         TreeUtils::NodeSorter sorter;
         for (QTreeWidgetItem* n : picks)
             sorter.AddNode(n);

@@ -1,5 +1,5 @@
-#include "util/ClientAlign.h"
 #include "util/PanelVBox.h"
+#include "util/ClientAlign.h"
 
 #include <QWidget>
 
