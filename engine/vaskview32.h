@@ -29,11 +29,11 @@ typedef struct Coord {
 
 /* Kinds of Coord. Geodetic kinds: x is the northing and y the easting (Gauss-Krueger, UTM), or
  * x the longitude and y the latitude in degrees (geographic). */
-#define VSK_KIND_KEEP 0u      /* as a target: no conversion; a map pixel gives the map's own kind */
-#define VSK_KIND_GK 1u        /* Gauss-Krueger, Bessel, 3-degree zones; context: zone (0: derive) */
-#define VSK_KIND_BESSEL 2u    /* geographic on the Bessel ellipsoid */
-#define VSK_KIND_WGS84 3u     /* geographic WGS84; a source only */
-#define VSK_KIND_UTM 4u       /* UTM, International ellipsoid; a target only; context: zone */
+#define VSK_KIND_KEEP 0u   /* as a target: no conversion; a map pixel gives the map's own kind */
+#define VSK_KIND_GK 1u     /* Gauss-Krueger, Bessel, 3-degree zones; context: zone (0: derive) */
+#define VSK_KIND_BESSEL 2u /* geographic on the Bessel ellipsoid */
+#define VSK_KIND_WGS84 3u  /* geographic WGS84; a source only */
+#define VSK_KIND_UTM 4u    /* UTM, International ellipsoid; a target only; context: zone */
 /* Pixel of the zoomed map; the context is the map handle. */
 #define VSK_KIND_MAPPIXEL 0x8000u
 #define VSK_KIND_FLAG_FRACTIONS 0x10u /* with a pixel kind: no rounding to whole pixels */
