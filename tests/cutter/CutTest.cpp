@@ -6,22 +6,11 @@
 #include <gtest/gtest.h>
 
 using namespace CutterTest;
+using EngineTest::Kind;
+using EngineTest::KindName;
 using EngineTest::OpenMap;
 
 namespace {
-
-struct Kind {
-    Form form;
-    Coding coding;
-    int bits;
-};
-
-std::string KindName(const testing::TestParamInfo<Kind>& info) {
-    const char* forms[] = {"A", "B", "C"};
-    const char* codings[] = {"Raw", "RunLength", "Bzip2", "Outside"};
-    return std::string("Form") + forms[int(info.param.form)] + codings[int(info.param.coding)] +
-           std::to_string(info.param.bits) + "Bit";
-}
 
 class EveryCoding : public testing::TestWithParam<Kind> {};
 

@@ -14,6 +14,21 @@
 
 namespace EngineTest {
 
+// A fixture map's form, tile coding and bit depth, for tests over many kinds of map.
+struct Kind {
+    VskFixture::Form form;
+    VskFixture::Coding coding;
+    int bits;
+};
+
+// "FormCRunLength8Bit": the test name of a kind.
+inline std::string KindName(const testing::TestParamInfo<Kind>& info) {
+    const char* forms[] = {"A", "B", "C"};
+    const char* codings[] = {"Raw", "RunLength", "Bzip2", "Outside"};
+    return std::string("Form") + forms[int(info.param.form)] + codings[int(info.param.coding)] +
+           std::to_string(info.param.bits) + "Bit";
+}
+
 inline VskFixture::MapSpec Spec(VskFixture::Form form, VskFixture::Coding coding, int bits,
                                 int width = 70, int height = 45) {
     VskFixture::MapSpec spec;

@@ -10,19 +10,6 @@ using VskFixture::Form;
 
 namespace {
 
-struct Kind {
-    Form form;
-    Coding coding;
-    int bits;
-};
-
-std::string KindName(const testing::TestParamInfo<Kind>& info) {
-    const char* forms[] = {"A", "B", "C"};
-    const char* codings[] = {"Raw", "RunLength", "Bzip2", "Outside"};
-    return std::string("Form") + forms[int(info.param.form)] + codings[int(info.param.coding)] +
-           std::to_string(info.param.bits) + "Bit";
-}
-
 std::vector<Kind> AllKinds() {
     std::vector<Kind> kinds;
     for (int bits : {1, 4, 8, 16, 24}) {
