@@ -358,13 +358,18 @@ QSize TVaskWindow::MapSize() const {
     return QSize(size[0], size[1]);
 }
 
-void TVaskWindow::RecalcScrollBars() {
+// The scroll bars reach over the part of the map that does not fit the client area.
+void TVaskWindow::SetScrollRanges() {
     const QSize size = MapSize();
     const QSize client = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, size.width() - client.width()));
     horizontalScrollBar()->setPageStep(client.width());
     verticalScrollBar()->setRange(0, std::max(0, size.height() - client.height()));
     verticalScrollBar()->setPageStep(client.height());
+}
+
+void TVaskWindow::RecalcScrollBars() {
+    SetScrollRanges();
     SetScrollPos();
     Invalidate();
 }
@@ -467,12 +472,7 @@ void TVaskWindow::PaintBackground(Platform::DeviceContext& dc, const QRect& rect
 
 void TVaskWindow::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    const QSize size = MapSize();
-    const QSize client = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, size.width() - client.width()));
-    horizontalScrollBar()->setPageStep(client.width());
-    verticalScrollBar()->setRange(0, std::max(0, size.height() - client.height()));
-    verticalScrollBar()->setPageStep(client.height());
+    SetScrollRanges();
     Invalidate();
 }
 

@@ -128,6 +128,7 @@ protected:
 private:
     void OpenPath(const std::string& path);
     void StoreCenter(const Coord& center);
+    void SetScrollRanges();
     void RecalcScrollBars();
     void SetScrollPos();
     void SetScrollBars(int h, int v);
