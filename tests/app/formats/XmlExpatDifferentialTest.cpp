@@ -168,7 +168,7 @@ std::vector<std::string> InsideRoot(const std::vector<std::string>& events) {
 } // namespace
 
 TEST(XmlExpatDifferential, GeneratedDocumentsGiveTheSameEvents) {
-    Generator generator(6101);
+    Generator generator(48271);
     for (int n = 0; n < 400; ++n) {
         const std::string document = generator.Document();
         SCOPED_TRACE(document);
