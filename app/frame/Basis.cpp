@@ -61,9 +61,10 @@ void Basis::SetAppTitle(const std::string& value) {
     } else {
         guard_.Release();
     }
-    const QString title = Platform::FromAnsi(value);
-    mainWindow_->setWindowTitle(title);
-    QGuiApplication::setApplicationDisplayName(title);
+    // The title is the main window's alone. Qt appends an application display name to the title
+    // of every window that does not end in it, so none is set: other windows keep their own
+    // titles, and a window without one shows the application name.
+    mainWindow_->setWindowTitle(Platform::FromAnsi(value));
 }
 
 void Basis::Terminate() {

@@ -79,7 +79,8 @@ QAction* FindOrInsertMenuItem(QWidget& container, const QString& group, const QS
 
     QPointer<QAction>& separator = GroupTable()[{&container, group}];
     if (!separator || !container.actions().contains(separator.data())) {
-        separator = new QAction("-", &container);
+        // A separator line only: a menu would show a text beside it.
+        separator = new QAction(&container);
         separator->setSeparator(true);
         container.addAction(separator);
     }

@@ -3,11 +3,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -100,13 +102,30 @@ std::optional<QString> RuntimeFolder() {
     return fallback;
 }
 
-QString SocketPath(const QString& runtimeFolder, const std::string& title) {
-    const QByteArray hash =
-        QCryptographicHash::hash(QByteArray::fromStdString(title), QCryptographicHash::Sha256);
-    return runtimeFolder + "/talvora-" + QString::fromLatin1(hash.left(16).toHex()) + ".socket";
+QString DisplayOf(const QString& platform) {
+    if (platform == "xcb")
+        return "xcb:" + qEnvironmentVariable("DISPLAY");
+    // Without WAYLAND_DISPLAY clients connect to "wayland-0".
+    if (platform.startsWith("wayland"))
+        return "wayland:" + qEnvironmentVariable("WAYLAND_DISPLAY", "wayland-0");
+    return platform;
 }
 
-Guard::Guard() = default;
+QString CurrentDisplay() {
+    return DisplayOf(QGuiApplication::platformName());
+}
+
+QString SocketPath(const QString& runtimeFolder, const std::string& title, const QString& display) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::fromStdString(title));
+    // A title never holds a NUL: the two parts cannot run into each other.
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(display.toUtf8());
+    return runtimeFolder + "/talvora-" + QString::fromLatin1(hash.result().left(16).toHex()) +
+           ".socket";
+}
+
+Guard::Guard(QString display) : display_(std::move(display)) {}
 
 Guard::~Guard() {
     Release();
@@ -129,7 +148,7 @@ Guard::Claim Guard::ClaimTitle(const std::string& title) {
     const std::optional<QString> folder = RuntimeFolder();
     if (!folder)
         return Claim::NoGuard;
-    const QString path = SocketPath(*folder, title);
+    const QString path = SocketPath(*folder, title, display_);
     if (QFile::encodeName(path).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
         return Claim::NoGuard;
 

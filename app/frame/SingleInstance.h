@@ -1,9 +1,10 @@
 #pragma once
-// One running program per title. The first start listens on a local socket in the user's private
-// runtime folder, named from a hash of the title (socket paths are short); a later start with
-// the same title finds it, asks it to raise its window and ends. A lock file around the check
-// keeps two starts from both becoming the first, and a socket left behind by a crashed process
-// is taken over.
+// One running program per title and display. The first start listens on a local socket in the
+// user's private runtime folder, named from a hash of the title and the display (socket paths are
+// short); a later start with the same title on the same display finds it, asks it to raise its
+// window and ends. A start on another display of the same user is a program of its own there. A
+// lock file around the check keeps two starts from both becoming the first, and a socket left
+// behind by a crashed process is taken over.
 
 #include <QObject>
 #include <QString>
@@ -20,8 +21,14 @@ namespace SingleInstance {
 // neither can be had.
 std::optional<QString> RuntimeFolder();
 
-// The socket path for a title inside the runtime folder.
-QString SocketPath(const QString& runtimeFolder, const std::string& title);
+// The display a program on the platform shows its windows on: the X server named by DISPLAY
+// ("xcb"), the compositor named by WAYLAND_DISPLAY ("wayland"), else the platform itself.
+QString DisplayOf(const QString& platform);
+// The display of this process's windows.
+QString CurrentDisplay();
+
+// The socket path for a title on a display inside the runtime folder.
+QString SocketPath(const QString& runtimeFolder, const std::string& title, const QString& display);
 
 class Guard : public QObject {
     Q_OBJECT
@@ -32,11 +39,12 @@ public:
         NoGuard,     // no private runtime folder or socket: the program runs unguarded
     };
 
-    Guard();
+    // Guards the title on the display.
+    explicit Guard(QString display = CurrentDisplay());
     ~Guard() override;
 
-    // Claims the title for this process, giving up a title claimed before. Claiming the title
-    // this process already holds answers First: a process never finds itself.
+    // Claims the title on the display for this process, giving up a title claimed before. Claiming
+    // the title this process already holds answers First: a process never finds itself.
     Claim ClaimTitle(const std::string& title);
     // Gives the title up; a later start will be the first.
     void Release();
@@ -48,6 +56,7 @@ signals:
 private:
     void Accept();
 
+    QString display_;
     QLocalServer* server_ = nullptr;
     std::string title_;
 };

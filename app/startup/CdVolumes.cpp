@@ -1,5 +1,6 @@
 #include "CdVolumes.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -26,16 +27,24 @@ std::string Unescape(const std::string& field) {
 }
 } // namespace
 
-MountTableVolumes::MountTableVolumes(std::filesystem::path table) : table_(std::move(table)) {}
+SystemVolumes::SystemVolumes(std::filesystem::path table) : table_(std::move(table)) {}
 
-std::vector<std::filesystem::path> MountTableVolumes::Volumes() {
+std::vector<std::filesystem::path> SystemVolumes::Volumes() {
+    std::vector<std::filesystem::path> volumes;
+    if (const char* folder = std::getenv("TALVORA_DATA"); folder && *folder) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+        volumes.push_back(ec ? std::filesystem::path(folder) : absolute);
+    }
     std::ifstream in(table_);
     std::stringstream text;
     text << in.rdbuf();
-    return Parse(text.str());
+    for (std::filesystem::path& volume : Parse(text.str()))
+        volumes.push_back(std::move(volume));
+    return volumes;
 }
 
-std::vector<std::filesystem::path> MountTableVolumes::Parse(const std::string& text) {
+std::vector<std::filesystem::path> SystemVolumes::Parse(const std::string& text) {
     std::vector<std::filesystem::path> volumes;
     std::istringstream lines(text);
     std::string line;
@@ -49,7 +58,7 @@ std::vector<std::filesystem::path> MountTableVolumes::Parse(const std::string& t
 }
 
 CdVolumeSource& CdVolumes() {
-    static MountTableVolumes system;
+    static SystemVolumes system;
     return installed ? *installed : system;
 }
 

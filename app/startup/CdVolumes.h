@@ -1,6 +1,8 @@
 #pragma once
-// The mounted CD volumes the data location scans: iso9660 and udf file systems from the mount
-// table. Replaceable, so that tests decide which volumes exist.
+// The volumes the data location scans as CD-ROM drives: the folder named by the environment
+// variable TALVORA_DATA, which stands in for a mounted CD volume holding a data set kept
+// elsewhere, then the iso9660 and udf file systems of the mount table. Replaceable, so that tests
+// decide which volumes exist.
 
 #include <filesystem>
 #include <string>
@@ -11,14 +13,15 @@ namespace AppInit {
 class CdVolumeSource {
 public:
     virtual ~CdVolumeSource() = default;
-    // Mount points in the order of the mount table.
+    // The volumes in the order they are tried.
     virtual std::vector<std::filesystem::path> Volumes() = 0;
 };
 
-// Reads a mount table in the form of /proc/mounts.
-class MountTableVolumes : public CdVolumeSource {
+// The system's volumes: the folder named by TALVORA_DATA (made absolute; none when the variable
+// is unset or empty), then the CD mount points of a mount table in the form of /proc/mounts.
+class SystemVolumes : public CdVolumeSource {
 public:
-    explicit MountTableVolumes(std::filesystem::path table = "/proc/mounts");
+    explicit SystemVolumes(std::filesystem::path table = "/proc/mounts");
     std::vector<std::filesystem::path> Volumes() override;
 
     // The CD mount points of a mount table's text; octal escapes in paths are decoded.

@@ -110,7 +110,8 @@ AbstractSingleCD* UpdateCD::LocateData() {
     }
     // Then the CD volumes, first listed first, asking for a CD until one holds a data set.
     for (;;) {
-        for (const std::filesystem::path& volume : CdVolumes().Volumes()) {
+        for (const std::filesystem::path& listed : CdVolumes().Volumes()) {
+            const std::filesystem::path volume = Trimmed(listed);
             if (auto edition = DetectEditionAt(volume)) {
                 basis.SetBaseFolder(volume);
                 Singletons::HelpBaseDir = basis.BasePath() + "PROGRAMM\\";

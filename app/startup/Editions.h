@@ -113,10 +113,10 @@ private:
 // The edition of the start-up, found by LocateData.
 class UpdateCD : public AbstractMultiCD {
 public:
-    // Looks for the data set from the base folder of Modul::Basis upwards, then on the mounted
-    // CD volumes, then asks for a CD until one is found or the user cancels. Sets the base
-    // folder (and the help folder for a CD) and answers the edition, which this object keeps;
-    // null after a cancel, which terminates the start-up.
+    // Looks for the data set from the base folder of Modul::Basis upwards, then on the CD
+    // volumes (the folder named by TALVORA_DATA first), then asks for a CD until one is found or
+    // the user cancels. Sets the base folder (and the help folder for a volume) and answers the
+    // edition, which this object keeps; null after a cancel, which terminates the start-up.
     AbstractSingleCD* LocateData();
 };
 

@@ -28,6 +28,9 @@ fs::path MapFile(const std::string& name) {
     return fs::path("KARTEN") / path;
 }
 
+// The folders of a data set.
+constexpr const char* kFolders[] = {"KARTEN", "DATEN", "BILDER", "SYMBOLE"};
+
 struct Job {
     fs::path file;
     std::function<VskFixture::Image()> render;
@@ -40,16 +43,13 @@ std::pair<double, double> IntoZone(double easting, double northing, int zone) {
     const Transid::CoordRecord from{Transid::GaussKruegerDHDN, 0, easting, northing, 0, 0};
     Transid::CoordRecord to{Transid::GaussKruegerDHDN, zone, 0, 0, 0, 0};
     if (!Transid::Transform(from, to))
-        throw std::runtime_error("no Gauss-Krueger conversion into zone " + std::to_string(zone));
+        throw std::runtime_error("Keine Gauß-Krüger-Umrechnung in Zone " + std::to_string(zone));
     return {to.x, to.y};
 }
 
-} // namespace
-
-std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& options) {
-    const AppInit::EditionData* edition = AppInit::FindEditionData(options.edition);
-    if (!edition)
-        throw std::runtime_error("no edition " + std::to_string(options.edition));
+// Writes the data set's folders into `base`, which is empty.
+std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionData* edition,
+                                   const Options& options) {
     Transid::Init();
     const Terrain terrain(edition->StartY, edition->StartX, edition->Towns);
     const double e0 = terrain.CentreEasting();
@@ -102,7 +102,7 @@ std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& op
     }
 
     for (const char* folder :
-         {"KARTEN", "KARTEN/Orthobild", "KARTEN/Stadtplan", "DATEN", "BILDER", "SYMBOLE"})
+         {"KARTEN/Orthobild", "KARTEN/Stadtplan", "DATEN", "BILDER", "SYMBOLE"})
         fs::create_directories(base / folder);
     // Maps are independent of each other: draw and write them in parallel.
     const auto errors = QtConcurrent::blockingMapped<QList<QString>>(jobs, [&base](const Job& job) {
@@ -122,6 +122,34 @@ std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& op
     std::vector<fs::path> written;
     for (const Job& job : jobs)
         written.push_back(job.file);
+    return written;
+}
+
+} // namespace
+
+std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& options) {
+    const AppInit::EditionData* edition = AppInit::FindEditionData(options.edition);
+    if (!edition)
+        throw std::runtime_error("Keine Ausgabe " + std::to_string(options.edition));
+    // The new data set is written beside the old one and only then takes its place, so that a
+    // failed build leaves the old one as it was, and no file of another edition stays behind
+    // (the data location would find that edition first).
+    const fs::path fresh = base / ".sampledata-new";
+    fs::remove_all(fresh);
+    fs::create_directories(fresh);
+    std::vector<fs::path> written;
+    try {
+        written = WriteDataSet(fresh, edition, options);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(fresh, ignored);
+        throw;
+    }
+    for (const char* folder : kFolders) {
+        fs::remove_all(base / folder);
+        fs::rename(fresh / folder, base / folder);
+    }
+    fs::remove(fresh);
     return written;
 }
 

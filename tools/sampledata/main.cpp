@@ -1,5 +1,6 @@
 // talvora_sampledata <base-folder> [--edition N] [--tiny]
-// Writes the synthetic sample data set of one edition (default 5) into the base folder.
+// Writes the synthetic sample data set of one edition (default 5) into the base folder, in place
+// of the data set there.
 
 #include "SampleDataSet.h"
 
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
             const std::string_view value = argv[++i];
             if (std::from_chars(value.data(), value.data() + value.size(), options.edition).ec !=
                 std::errc()) {
-                std::fprintf(stderr, "not an edition number: %s\n", argv[i]);
+                std::fprintf(stderr, "Keine Nummer einer Ausgabe: %s\n", argv[i]);
                 return 2;
             }
         } else if (arg == "--tiny") {
@@ -36,12 +37,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!base) {
-        std::fprintf(stderr, "usage: %s <base-folder> [--edition 1|2|3|5] [--tiny]\n", argv[0]);
+        std::fprintf(stderr, "Aufruf: %s <Basisordner> [--edition 1|2|3|5] [--tiny]\n", argv[0]);
         return 2;
     }
     try {
         const auto files = SampleData::BuildSampleDataSet(base, options);
-        std::printf("%zu files written for edition %d into %s\n", files.size(), options.edition,
+        std::printf("%zu Dateien der Ausgabe %d in %s geschrieben\n", files.size(), options.edition,
                     base);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

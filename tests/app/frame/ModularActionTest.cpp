@@ -38,12 +38,12 @@ int IndexOf(const Actions& actions, const QAction* action) {
 }
 
 // The menu as text: captions, "#n" for an item bound to the n-th registered action, a
-// submenu in braces, "-" for a separator.
+// submenu in braces, "-" for a separator (followed by its text, which a menu would show).
 QString Dump(const QWidget& container, const Actions& actions) {
     QStringList items;
     for (QAction* item : container.actions()) {
         if (item->isSeparator()) {
-            items << "-";
+            items << "-" + item->text();
             continue;
         }
         QString text = item->text();

@@ -1,6 +1,7 @@
 #include "frame/SingleInstance.h"
 
 #include "BmpFiles.h"
+#include "EnvVar.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -22,31 +23,9 @@
 
 namespace fs = std::filesystem;
 using Claim = SingleInstance::Guard::Claim;
+using TestSupport::EnvVar;
 
 namespace {
-
-// Sets or clears an environment variable for the test's lifetime.
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::optional<std::string>& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        if (value)
-            qputenv(name, QByteArray::fromStdString(*value));
-        else
-            qunsetenv(name);
-    }
-    ~EnvVar() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
 
 // A private runtime folder for the test.
 class RuntimeDir {
@@ -57,7 +36,8 @@ public:
     }
     const fs::path& Path() const { return path_; }
     QString Socket(const std::string& title) const {
-        return SingleInstance::SocketPath(QString::fromStdString(path_.string()), title);
+        return SingleInstance::SocketPath(QString::fromStdString(path_.string()), title,
+                                          SingleInstance::CurrentDisplay());
     }
 
 private:
@@ -112,12 +92,38 @@ TEST(SingleInstanceGuard, StaleSocketIsTakenOver) {
     EXPECT_EQ(second.ClaimTitle("Talvora"), Claim::OtherRaised);
 }
 
+TEST(SingleInstanceGuard, OneHolderPerTitleOnEachDisplay) {
+    RuntimeDir run;
+    SingleInstance::Guard first("xcb::0");
+    EXPECT_EQ(first.ClaimTitle("Talvora"), Claim::First);
+    SingleInstance::Guard otherDisplay("xcb::1");
+    EXPECT_EQ(otherDisplay.ClaimTitle("Talvora"), Claim::First);
+    SingleInstance::Guard sameDisplay("xcb::0");
+    EXPECT_EQ(sameDisplay.ClaimTitle("Talvora"), Claim::OtherRaised);
+}
+
+TEST(SingleInstanceGuard, DisplayOfEachPlatform) {
+    const EnvVar x11("DISPLAY", ":1");
+    const EnvVar wayland("WAYLAND_DISPLAY", "wayland-1");
+    EXPECT_EQ(SingleInstance::DisplayOf("xcb"), "xcb::1");
+    EXPECT_EQ(SingleInstance::DisplayOf("wayland"), "wayland:wayland-1");
+    EXPECT_EQ(SingleInstance::DisplayOf("wayland-egl"), "wayland:wayland-1");
+    EXPECT_EQ(SingleInstance::DisplayOf("offscreen"), "offscreen");
+    {
+        const EnvVar other("DISPLAY", "localhost:10.0");
+        EXPECT_EQ(SingleInstance::DisplayOf("xcb"), "xcb:localhost:10.0");
+    }
+    const EnvVar unset("WAYLAND_DISPLAY", std::nullopt);
+    EXPECT_EQ(SingleInstance::DisplayOf("wayland"), "wayland:wayland-0");
+}
+
 TEST(SingleInstanceGuard, SocketNamesFitAndDiffer) {
     const std::string longTitle(500, 'x');
-    const QString a = SingleInstance::SocketPath("/run/user/1000", longTitle);
+    const QString a = SingleInstance::SocketPath("/run/user/1000", longTitle, "xcb::0");
     EXPECT_LT(a.size(), 80);
-    EXPECT_NE(a, SingleInstance::SocketPath("/run/user/1000", longTitle + "y"));
-    EXPECT_EQ(a, SingleInstance::SocketPath("/run/user/1000", longTitle));
+    EXPECT_NE(a, SingleInstance::SocketPath("/run/user/1000", longTitle + "y", "xcb::0"));
+    EXPECT_NE(a, SingleInstance::SocketPath("/run/user/1000", longTitle, "xcb::1"));
+    EXPECT_EQ(a, SingleInstance::SocketPath("/run/user/1000", longTitle, "xcb::0"));
 }
 
 TEST(SingleInstanceGuard, RuntimeFolder) {

@@ -5,6 +5,7 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "EnvVar.h"
 #include "FakeCdVolumes.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
@@ -177,12 +178,51 @@ TEST_F(LocateDataTest, ScansAgainAfterOkAndFindsTheCdInsertedMeanwhile) {
     EXPECT_EQ(basis.BaseFolder(), cdrom);
 }
 
-TEST(MountTableVolumes, ListsCdFileSystemsInTableOrder) {
+TEST_F(LocateDataTest, TakesTheFolderNamedByTalvoraDataLikeACdVolume) {
+    ProgramUnder(dir.Path() / "A");
+    const fs::path elsewhere = dir.Path() / "elsewhere";
+    Touch(elsewhere / "KARTEN" / "Talvora_1.VSK");
+    // The system's volumes, with a mount table that lists no CD.
+    std::ofstream(dir.Path() / "mounts") << "/dev/sda1 / ext4 rw 0 0\n";
+    SystemVolumes system(dir.Path() / "mounts");
+    CdVolumeSource* const fake = SetCdVolumes(&system);
+    const TestSupport::EnvVar data("TALVORA_DATA", elsewhere.string() + "/");
+    AbstractSingleCD* edition = cd.LocateData();
+    SetCdVolumes(fake);
+    ASSERT_NE(edition, nullptr);
+    EXPECT_EQ(edition->Data().Number, 1);
+    EXPECT_EQ(basis.BaseFolder(), elsewhere);
+    EXPECT_EQ(Singletons::HelpBaseDir, Singletons::WindowsPathText(elsewhere) + "\\PROGRAMM\\");
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(SystemVolumes, TheFolderNamedByTalvoraDataComesFirst) {
+    TestSupport::TempDir dir;
+    const fs::path table = dir.Path() / "mounts";
+    std::ofstream(table) << "/dev/sda1 / ext4 rw 0 0\n/dev/sr0 /media/cdrom iso9660 ro 0 0\n";
+    const struct {
+        std::optional<std::string> data;
+        std::vector<fs::path> volumes;
+    } cases[] = {
+        {std::nullopt, {"/media/cdrom"}},
+        {"", {"/media/cdrom"}},
+        {"/srv/talvora", {"/srv/talvora", "/media/cdrom"}},
+        // A relative name is taken from the working folder.
+        {"daten", {fs::current_path() / "daten", "/media/cdrom"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data.value_or("(unset)"));
+        const TestSupport::EnvVar data("TALVORA_DATA", c.data);
+        EXPECT_EQ(SystemVolumes(table).Volumes(), c.volumes);
+    }
+}
+
+TEST(SystemVolumes, ListsCdFileSystemsInTableOrder) {
     const std::string table = "/dev/sda1 / ext4 rw 0 0\n"
                               "/dev/sr1 /media/cd\\040two iso9660 ro 0 0\n"
                               "proc /proc proc rw 0 0\n"
                               "/dev/sr0 /media/cdrom udf ro 0 0\n"
                               "broken line\n";
-    EXPECT_EQ(MountTableVolumes::Parse(table),
+    EXPECT_EQ(SystemVolumes::Parse(table),
               (std::vector<fs::path>{"/media/cd two", "/media/cdrom"}));
 }

@@ -1,5 +1,6 @@
 // A tiny sample data set: found as its edition, every map of the sequence opens in the engine
-// around the start centre, and both height grids give the same height there.
+// around the start centre, and both height grids give the same height there; a data set of
+// another edition built into the same folder replaces it.
 
 #include "SampleDataSet.h"
 
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -66,4 +69,23 @@ TEST(SampleData, TinyEditionFiveOpensEverywhereAroundItsStartCentre) {
     EXPECT_GT(*h3, 0u);
     // Decimetres; the two grids' nearest points lie less than 57 m apart.
     EXPECT_NEAR(double(*h2), double(*h3), 100.0);
+}
+
+TEST(SampleData, AnotherEditionReplacesTheDataSetInTheFolder) {
+    TestSupport::TempDir dir;
+    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
+    std::filesystem::create_directories(dir.Path() / "bin");
+    std::ofstream(dir.Path() / "bin" / "Talvora") << "x";
+
+    SampleData::BuildSampleDataSet(dir.Path(), {1, true});
+    EXPECT_EQ(AppInit::DetectEdition(dir.Path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "KARTEN" / "Talvora_5.VSK"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "KARTEN" / "CD5_Nav.VSK"));
+    // Nothing else in the folder is touched, and no building folder stays behind.
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "bin" / "Talvora"));
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"BILDER", "DATEN", "KARTEN", "SYMBOLE", "bin"}));
 }
