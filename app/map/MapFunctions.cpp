@@ -105,6 +105,8 @@ void ObjectClickFunction::OnMouseMove(MapEventInfo& event) {
         ShowHintAtCursor(*control, hint);
         control->setCursor(Qt::PointingHandCursor);
     } else {
+        // Over empty ground the hint of the object left behind must not show again.
+        control->setToolTip(QString());
         control->unsetCursor();
     }
 }

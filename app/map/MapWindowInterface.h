@@ -24,6 +24,7 @@ public:
     virtual QWidget* GetMapControl() = 0;
     // Shows the map page, creating its frame on first show.
     virtual TVaskWindow* ShowMapPage() = 0;
+    // Map paths are names of the data set (Windows texts), opened inside it; see TVaskWindow.
     virtual std::string GetMapPath() = 0;
     virtual void SetMapPath(const std::string& path, bool showPage) = 0;
     virtual bool GetPos(Coord& out, int anchor) = 0;

@@ -139,37 +139,37 @@ TVaskWindow::~TVaskWindow() {
         VSK_Close(map_);
 }
 
-void TVaskWindow::SetMap(const std::string& path, double zoom, const std::optional<Coord>& center) {
-    if (center)
+void TVaskWindow::TakeRequest(double zoom, const std::optional<Coord>& center) {
+    if (center && !std::isnan(center->x) && !std::isnan(center->y))
         center_ = center;
     if (zoom != 0)
         requestedZoom_ = zoom;
-    OpenPath(path);
 }
 
-void TVaskWindow::SetPathName(const std::string& path, bool keepCenter) {
+void TVaskWindow::SetMap(const std::string& name, double zoom, const std::optional<Coord>& center) {
+    TakeRequest(zoom, center);
+    OpenPath(name, name.empty() ? std::nullopt : Singletons::Paths::Instance().File(name));
+}
+
+void TVaskWindow::SetMapFile(const std::filesystem::path& file, double zoom,
+                             const std::optional<Coord>& center) {
+    TakeRequest(zoom, center);
+    OpenPath(file.string(), file);
+}
+
+void TVaskWindow::SetPathName(const std::string& name, bool keepCenter) {
     Coord current{VSK_KIND_KEEP, 0, 0, 0};
     if (keepCenter && GetCenterPos(current) && !std::isnan(current.x) && !std::isnan(current.y))
         center_ = current;
     else
         center_.reset();
-    SetMap(path, requestedZoom_, std::nullopt);
+    SetMap(name, requestedZoom_, std::nullopt);
 }
 
-// The file a map path names: the data set's Windows-form texts ("\...\KARTEN\x.VSK") through the
-// data-path resolver, a plain file-system path (a file the user chose) as it is.
-static std::optional<std::filesystem::path> MapFile(const std::string& path) {
-    const bool windowsText =
-        path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':');
-    if (!windowsText)
-        return std::filesystem::path(path);
-    return Singletons::Paths::Instance().File(path);
-}
-
-void TVaskWindow::OpenPath(const std::string& path) {
+void TVaskWindow::OpenPath(const std::string& path,
+                           const std::optional<std::filesystem::path>& file) {
     if (!path.empty()) {
-        // The text stays the map's name (IsCurrent compares texts); only the file is resolved.
-        const auto file = MapFile(path);
+        // The text stays the map's name (IsCurrent compares texts); the file is opened.
         const VSK_MapHandle opened = file ? VSK_Open(file->c_str()) : 0;
         if (!opened)
             return; // the old map stays; callers compare PathName
@@ -358,14 +358,17 @@ QSize TVaskWindow::MapSize() const {
     return QSize(size[0], size[1]);
 }
 
-// The scroll bars reach over the part of the map that does not fit the client area.
+// The scroll bars reach over the part of the map that does not fit the client area. An arrow
+// key or scroll arrow moves a tenth of the visible side, a wheel notch three such lines.
 void TVaskWindow::SetScrollRanges() {
     const QSize size = MapSize();
     const QSize client = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, size.width() - client.width()));
     horizontalScrollBar()->setPageStep(client.width());
+    horizontalScrollBar()->setSingleStep(std::max(1, client.width() / 10));
     verticalScrollBar()->setRange(0, std::max(0, size.height() - client.height()));
     verticalScrollBar()->setPageStep(client.height());
+    verticalScrollBar()->setSingleStep(std::max(1, client.height() / 10));
 }
 
 void TVaskWindow::RecalcScrollBars() {
@@ -470,10 +473,11 @@ void TVaskWindow::PaintBackground(Platform::DeviceContext& dc, const QRect& rect
         dc.FillRect(below, colour);
 }
 
+// The stored centre stays in the middle of the client area: a map opened before the window had
+// its size shows its centre once the window has it.
 void TVaskWindow::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    SetScrollRanges();
-    Invalidate();
+    RecalcScrollBars();
 }
 
 void TVaskWindow::scrollContentsBy(int, int) {
@@ -562,6 +566,10 @@ void TVaskWindow::EndScroll(int bar) {
     if (!scrollPending_[bar] || barPressed_[bar])
         return;
     scrollPending_[bar] = false;
+    // The place the user scrolled to is the centre a resize keeps.
+    Coord centre{VSK_KIND_KEEP, 0, 0, 0};
+    if (GetCenterPos(centre))
+        StoreCenter(centre);
     Message(TMessage{bar == 0 ? WM_HSCROLL : WM_VSCROLL, SB_ENDSCROLL, 0});
     DoNotify(kScrolled);
 }

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QRegion>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,12 +62,20 @@ public:
 
     VSK_MapHandle Map() const { return map_; }
 
+    // Maps are named in one of two ways. A name from the data set is a Windows text
+    // ("C:\Daten\KARTEN\x.VSK", "\KARTEN\x.VSK", "KARTEN\x.VSK") and always opens the file the
+    // data-path resolver finds for it inside the data set, never a file outside it. A file of the
+    // file system opens only through SetMapFile, where code chose that file itself.
     const std::string& PathName() const { return pathName_; }
-    // Opens the file and keeps the centre.
-    void SetPathName(const std::string& path) { SetPathName(path, true); }
-    void SetPathName(const std::string& path, bool keepCenter);
-    // Stores the centre when given and the zoom when not 0, then opens the path.
-    void SetMap(const std::string& path, double zoom, const std::optional<Coord>& center);
+    // Opens the map of the data set with that name and keeps the centre.
+    void SetPathName(const std::string& name) { SetPathName(name, true); }
+    void SetPathName(const std::string& name, bool keepCenter);
+    // Stores the centre when given (one that is not a number counts as none) and the zoom when
+    // not 0, then opens the map of the data set with that name; an empty name closes the map.
+    void SetMap(const std::string& name, double zoom, const std::optional<Coord>& center);
+    // As SetMap for a file of the file system; PathName becomes the file's path.
+    void SetMapFile(const std::filesystem::path& file, double zoom,
+                    const std::optional<Coord>& center);
 
     double GetZoomFactor() const;
     void SetZoomFactor(double zoom, const std::optional<Coord>& center = std::nullopt);
@@ -126,7 +135,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OpenPath(const std::string& path);
+    void TakeRequest(double zoom, const std::optional<Coord>& center);
+    // Opens `file` under the name `path` (an empty path closes the map); no file leaves the old
+    // map open.
+    void OpenPath(const std::string& path, const std::optional<std::filesystem::path>& file);
     void StoreCenter(const Coord& center);
     void SetScrollRanges();
     void RecalcScrollBars();

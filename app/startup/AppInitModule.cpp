@@ -1,15 +1,16 @@
 #include "AppInitModule.h"
 
 #include "Editions.h"
-#include "Kartenfolge.h"
 
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
+#include "frame/EscapedException.h"
 #include "frame/MainWindow.h"
+#include "map/Kartenfolge.h"
 #include "map/MapFunctions.h"
 #include "map/MapWindowModule.h"
-#include "platform/PromptService.h"
-#include "platform/Text.h"
+
+#include <QLibraryInfo>
 
 namespace AppInit {
 
@@ -104,20 +105,12 @@ void TAppInitModule::InitApp() {
     // 38. The edition is freed when `cd` goes.
 }
 
-void ShowEscapedException(std::exception_ptr exception) {
-    QString text;
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& e) {
-        text = Platform::FromAnsi(e.what());
-    } catch (...) {
-    }
-    const Modul::Basis* basis = Modul::Basis::Instance();
-    Platform::ShowMessage(basis ? Platform::FromAnsi(basis->GetAppTitle()) : QString(), text,
-                          Platform::MsgButtons::Ok, Platform::MsgIcon::Error);
+TalvoraApplication::TalvoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Without Qt's translations its texts stay English; nothing else depends on them.
+    if (qtTexts_.load(QStringLiteral("qtbase_de"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTexts_);
 }
-
-TalvoraApplication::TalvoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TalvoraApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -132,11 +125,16 @@ int RunTalvora(const std::vector<std::string>& arguments,
                std::optional<std::filesystem::path> programFolder) {
     CommandLine = arguments;
     QApplication::setApplicationName(QStringLiteral("Talvora"));
-    const TAppInitModule module(std::move(programFolder));
-    if (module.Basis().Terminated())
+    try {
+        const TAppInitModule module(std::move(programFolder));
+        if (module.Basis().Terminated())
+            return 0;
+        module.Basis().MainWindow()->show();
+        return QApplication::exec();
+    } catch (...) {
+        ShowEscapedException(std::current_exception());
         return 0;
-    module.Basis().MainWindow()->show();
-    return QApplication::exec();
+    }
 }
 
 } // namespace AppInit

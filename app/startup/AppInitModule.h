@@ -3,8 +3,8 @@
 // starts, and the program's entry around it.
 
 #include <QApplication>
+#include <QTranslator>
 
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -39,20 +39,20 @@ private:
     std::unique_ptr<Modul::Basis> basis_;
 };
 
-// Shows an exception that escaped an event handler in a message box: its text for a standard
-// exception, an empty text for anything else.
-void ShowEscapedException(std::exception_ptr exception);
-
 // The application of the program: exceptions that escape an event handler end in a message box
-// instead of ending the program.
+// instead of ending the program, and Qt's own texts (context menus, standard dialogs) are German.
 class TalvoraApplication : public QApplication {
 public:
     TalvoraApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QTranslator qtTexts_;
 };
 
 // The program after the application exists: keeps the arguments, runs the start-up and then the
-// event loop; 0 at once when the start-up was terminated.
+// event loop; 0 at once when the start-up was terminated. An exception that escapes the start-up
+// is shown in a message box and ends the program with 0 as well.
 int RunTalvora(const std::vector<std::string>& arguments,
                std::optional<std::filesystem::path> programFolder = std::nullopt);
 

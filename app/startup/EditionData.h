@@ -3,7 +3,7 @@
 // towns of the catalogue, and the map-sequence entries built from them. The edition classes and
 // the sample data set builder both read it from here.
 
-#include "KartenfolgeInfo.h"
+#include "map/KartenfolgeInfo.h"
 
 #include <array>
 #include <string>

@@ -1,10 +1,10 @@
 #include "Editions.h"
 
 #include "CdVolumes.h"
-#include "Kartenfolge.h"
 
 #include "frame/Basis.h"
 #include "frame/Paths.h"
+#include "map/Kartenfolge.h"
 #include "map/MapWindowModule.h"
 #include "platform/DataPathResolver.h"
 #include "platform/PromptService.h"

@@ -45,7 +45,7 @@ void ScrollOneScreen(benchmark::State& state) {
     window.show();
     while (!window.windowHandle()->isExposed())
         QApplication::processEvents();
-    window.SetMap(path, double(state.range(1)) / 100.0, std::nullopt);
+    window.SetMapFile(path, double(state.range(1)) / 100.0, std::nullopt);
     std::filesystem::remove(path); // the engine holds the file open
     QScrollBar* bar = window.horizontalScrollBar();
     const int step = bar->pageStep();

@@ -62,15 +62,15 @@ class MapPageTest : public ::testing::Test {
 protected:
     MapPageTest() : pages(&form, true), module(&pages) {
         Interface::SetMapWindow(&module);
+        // The maps are files of the data set, named as the data set names them.
+        basis.SetBaseFolder(dir.Path());
         VskFixture::MapSpec spec;
         spec.image = VskFixture::MakeImage(kWidth, kHeight, 8, 7);
         spec.georefType = 1;
         spec.georef = {kLeft, kLeft + kWidth * kMetres, kTop, kTop - kHeight * kMetres};
-        path = (dir.Path() / "karte.vsk").string();
-        EXPECT_TRUE(VskFixture::WriteFile(path, VskFixture::Write(spec).bytes));
+        EXPECT_TRUE(VskFixture::WriteFile(dir.Path() / "karte.vsk", VskFixture::Write(spec).bytes));
         spec.image = VskFixture::MakeImage(kSmallWidth, kSmallHeight, 8, 3);
-        smallPath = (dir.Path() / "klein.vsk").string();
-        EXPECT_TRUE(VskFixture::WriteFile(smallPath, VskFixture::Write(spec).bytes));
+        EXPECT_TRUE(VskFixture::WriteFile(dir.Path() / "klein.vsk", VskFixture::Write(spec).bytes));
         // Smaller than the map at half its size; centred, so that there is map on every side.
         form.resize(700, 500);
         form.show();
@@ -110,8 +110,9 @@ protected:
     }
 
     TestSupport::TempDir dir;
-    std::string path;
-    std::string smallPath;
+    Modul::Basis basis;
+    std::string path = "\\KARTE.VSK";
+    std::string smallPath = "\\KLEIN.VSK";
     QMainWindow form;
     LeftRightDataPageManager pages;
     Modul::MapWindow module;
@@ -396,7 +397,6 @@ TEST_F(MapPageTest, ObjectClicksGoToTheLastRegisteredLayerThatAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at.x());
-        Control()->setToolTip(QString());
         Move(c.at);
         if (c.hint) {
             EXPECT_EQ(Control()->toolTip(), c.hint);

@@ -8,6 +8,8 @@
 
 #include "BmpFiles.h"
 #include "VskFixture.h"
+#include "frame/Basis.h"
+#include "frame/Paths.h"
 #include "platform/Numbers.h"
 
 #include <QMainWindow>
@@ -45,24 +47,28 @@ Coord World(double column, double row) {
     return Coord{VSK_KIND_GK, 3, kTop - row * kMetres, kLeft + column * kMetres};
 }
 
+// The fixture maps in the map folder of a data set, named as the data set names them (in other
+// letter cases than the files have).
 struct Fixture {
     Fixture() {
+        basis.SetBaseFolder(dir.Path());
+        const auto folder = dir.Path() / "Karten";
+        std::filesystem::create_directories(folder);
         image = VskFixture::MakeImage(kWidth, kHeight, 8, 7);
         VskFixture::MapSpec spec;
         spec.image = image;
         spec.georefType = 1;
         spec.georef = {kLeft, kLeft + kWidth * kMetres, kTop, kTop - kHeight * kMetres};
-        path = (dir.Path() / "karte.vsk").string();
-        EXPECT_TRUE(VskFixture::WriteFile(path, VskFixture::Write(spec).bytes));
+        EXPECT_TRUE(VskFixture::WriteFile(folder / "karte.vsk", VskFixture::Write(spec).bytes));
         VskFixture::MapSpec small = spec;
         small.image = VskFixture::MakeImage(kSmallWidth, kSmallHeight, 8, 3);
-        smallPath = (dir.Path() / "klein.vsk").string();
-        EXPECT_TRUE(VskFixture::WriteFile(smallPath, VskFixture::Write(small).bytes));
+        EXPECT_TRUE(VskFixture::WriteFile(folder / "klein.vsk", VskFixture::Write(small).bytes));
     }
     TestSupport::TempDir dir;
+    Modul::Basis basis; // its base folder is the data set's
     VskFixture::Image image;
-    std::string path;
-    std::string smallPath;
+    std::string path = "\\KARTEN\\Karte.VSK";
+    std::string smallPath = "KARTEN\\KLEIN.vsk";
 };
 
 // A shown map control with the fixture map, its notifications and messages recorded.
@@ -354,7 +360,7 @@ TEST_F(VaskWindowTest, ZoomAndMapChanges) {
     // A file that does not open changes nothing and says nothing.
     notes.clear();
     const VSK_MapHandle before = window.Map();
-    window.SetPathName((map.dir.Path() / "fehlt.vsk").string());
+    window.SetPathName("\\KARTEN\\fehlt.vsk");
     EXPECT_EQ(window.Map(), before);
     EXPECT_EQ(window.PathName(), map.path);
     EXPECT_EQ(notes, "");
@@ -365,6 +371,12 @@ TEST_F(VaskWindowTest, ZoomAndMapChanges) {
     EXPECT_EQ(window.GetZoomFactor(), 2.0);
     ASSERT_TRUE(window.GetCenterPos(centre));
     EXPECT_NEAR(centre.x, World(150, 100).x, kMetres);
+
+    // A centre that is not a number is no centre: the map opens on the one it had.
+    const Coord stored = *window.StoredCenter();
+    window.SetMap(map.path, 0, World(kNaN, 100));
+    EXPECT_EQ(window.StoredCenter()->x, stored.x);
+    EXPECT_EQ(window.StoredCenter()->y, stored.y);
 
     // Anchor 10: the bottom-right corner of the client area.
     Coord corner = Pixel(VSK_KIND_MAPPIXEL, 0, 0);
@@ -378,6 +390,85 @@ TEST_F(VaskWindowTest, ZoomAndMapChanges) {
     EXPECT_EQ(window.GetDimmerValue(), 255);
     EXPECT_EQ(window.GetZoomFactor(), 1.0);
     EXPECT_FALSE(window.GetPos(corner, 5));
+}
+
+TEST_F(VaskWindowTest, NamesFromTheDataSetNeverOpenFilesOutsideIt) {
+    // A map outside the data set, in the working folder and in the folder above it.
+    const TestSupport::TempDir outside;
+    std::filesystem::create_directories(outside.Path() / "work");
+    const auto small = map.dir.Path() / "Karten" / "klein.vsk";
+    std::filesystem::copy_file(small, outside.Path() / "x.vsk");
+    std::filesystem::copy_file(small, outside.Path() / "work" / "x.VSK");
+    struct WorkingFolder {
+        explicit WorkingFolder(const std::filesystem::path& folder) {
+            std::filesystem::current_path(folder);
+        }
+        ~WorkingFolder() { std::filesystem::current_path(previous); }
+        std::filesystem::path previous = std::filesystem::current_path();
+    } working(outside.Path() / "work");
+
+    const struct {
+        std::string name;
+        bool opens;
+    } cases[] = {
+        {"x.VSK", false},
+        {"../x.vsk", false},
+        {(outside.Path() / "x.vsk").string(), false},
+        {"\\Karten\\klein.VSK", true},
+        {Singletons::WindowsPathText(map.dir.Path()) + "\\KARTEN\\Klein.vsk", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.SetPathName(map.path);
+        notes.clear();
+        window.SetPathName(c.name);
+        EXPECT_EQ(window.PathName(), c.opens ? c.name : map.path);
+        EXPECT_EQ(notes, c.opens ? "3" : "");
+    }
+
+    // A file of the file system opens where code names it as one.
+    window.SetMapFile(outside.Path() / "x.vsk", 0, std::nullopt);
+    EXPECT_EQ(window.PathName(), (outside.Path() / "x.vsk").string());
+    EXPECT_EQ(window.MapSize(), QSize(kSmallWidth, kSmallHeight));
+}
+
+TEST_F(VaskWindowTest, AResizeKeepsTheCentreTheUserScrolledTo) {
+    window.SetCenterPos(World(500, 400));
+    const auto expectCentre = [&](double column, double row) {
+        Coord centre{VSK_KIND_GK, 0, 0, 0};
+        ASSERT_TRUE(window.GetCenterPos(centre));
+        EXPECT_NEAR(centre.x, World(column, row).x, kMetres);
+        EXPECT_NEAR(centre.y, World(column, row).y, kMetres);
+    };
+    window.resize(600, 450);
+    QCoreApplication::processEvents();
+    expectCentre(500, 400);
+
+    const int step = window.horizontalScrollBar()->singleStep();
+    QTest::keyClick(&window, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    window.resize(200, 150);
+    QCoreApplication::processEvents();
+    expectCentre(500 + step, 400);
+}
+
+TEST_F(VaskWindowTest, ArrowsAndWheelMoveByATenthOfTheVisibleSide) {
+    for (const QSize size : {QSize(200, 150), QSize(500, 400)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        QCoreApplication::processEvents();
+        const QSize client = Client();
+        window.horizontalScrollBar()->setValue(0);
+        window.verticalScrollBar()->setValue(0);
+        QTest::keyClick(&window, Qt::Key_Right);
+        EXPECT_EQ(window.HorzScrollPos(), client.width() / 10);
+        const QPoint at(50, 50);
+        QWheelEvent wheel(at, window.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window.viewport(), &wheel);
+        EXPECT_EQ(window.VertScrollPos(),
+                  QApplication::wheelScrollLines() * (client.height() / 10));
+    }
 }
 
 TEST_F(VaskWindowTest, WindowPixelConversion) {

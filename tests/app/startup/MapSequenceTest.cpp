@@ -1,12 +1,12 @@
 // The map sequence over a map window that only records what it is asked.
 
-#include "startup/Editions.h"
-#include "startup/Kartenfolge.h"
+#include "map/Kartenfolge.h"
 
 #include "AnsweringPromptService.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
 #include "map/MapWindowInterface.h"
+#include "startup/Editions.h"
 
 #include <gtest/gtest.h>
 

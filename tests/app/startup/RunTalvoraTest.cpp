@@ -1,5 +1,5 @@
-// The program's start without a data set: the CD prompt, and a cancel that ends the program
-// before its event loop.
+// The program's start without a data set: the CD prompt, a cancel that ends the program before
+// its event loop, and an exception that escapes the start-up.
 
 #include "startup/AppInitModule.h"
 #include "startup/CdVolumes.h"
@@ -11,8 +11,8 @@
 #include "SampleDataSet.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
+#include "map/Kartenfolge.h"
 #include "map/MapWindowInterface.h"
-#include "startup/Kartenfolge.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +60,26 @@ TEST(RunTalvora, FindsTheCdInsertedAfterThePromptAndBuildsTheApplication) {
     EXPECT_NE(Interface::GetMapWindow(), nullptr);
 }
 
-TEST(ShowEscapedException, ShowsTheTextOfStandardExceptionsAndNothingForOthers) {
-    AnsweringPromptService prompts;
-    AppInit::ShowEscapedException(std::make_exception_ptr(std::runtime_error("kaputt")));
-    AppInit::ShowEscapedException(std::make_exception_ptr(42));
-    ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("kaputt"));
+TEST(RunTalvora, AnExceptionEscapingTheStartUpIsShownAndEndsWithZero) {
+    TestSupport::TempDir dir;
+    const PrivateRuntimeFolder runtime(dir.Path() / "run");
+    std::filesystem::create_directories(dir.Path() / "bin");
+    FakeCdVolumes volumes;
+    // The CD prompt fails; the message box after it is answered as usual.
+    struct FailingOnce : AnsweringPromptService {
+        Platform::MsgResult Message(const Platform::MessageRequest& request) override {
+            if (!failed) {
+                failed = true;
+                throw std::runtime_error("Laufwerk nicht bereit");
+            }
+            return AnsweringPromptService::Message(request);
+        }
+        bool failed = false;
+    } prompts;
+    EXPECT_EQ(AppInit::RunTalvora({"Talvora"}, dir.Path() / "bin"), 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Laufwerk nicht bereit"));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Talvora"));
     EXPECT_EQ(prompts.messages[0].icon, Platform::MsgIcon::Error);
-    EXPECT_EQ(prompts.messages[1].text, QString());
+    EXPECT_EQ(Modul::Basis::Instance(), nullptr);
 }

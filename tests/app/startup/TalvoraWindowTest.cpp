@@ -5,13 +5,13 @@
 #include "SampleDataSet.h"
 
 #include "startup/AppInitModule.h"
-#include "startup/Kartenfolge.h"
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "PrivateRuntimeFolder.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
+#include "map/Kartenfolge.h"
 #include "map/MapWindowInterface.h"
 
 #include <gtest/gtest.h>

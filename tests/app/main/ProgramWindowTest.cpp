@@ -1,0 +1,111 @@
+// Talvora's first window at the size of the screen it runs on (run under Xvfb at several screen
+// sizes): the first map shows the edition's start centre in the middle of the map window, and
+// Qt's own texts, such as the scroll bars' context menu, are German.
+
+#include "startup/AppInitModule.h"
+
+#include "AnsweringPromptService.h"
+#include "BmpFiles.h"
+#include "PrivateRuntimeFolder.h"
+#include "VskFixture.h"
+#include "frame/Basis.h"
+#include "frame/MainWindow.h"
+#include "map/MapWindowInterface.h"
+#include "map/VaskWindow.h"
+#include "startup/EditionData.h"
+
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr double kMetres = 50;
+// Where the start centre lies in the overview map: off the map's middle, so that only centring
+// on it, not on the map, puts it in the middle of the window.
+constexpr int kWidth = 2600, kHeight = 1800, kStartColumn = 1000, kStartRow = 700;
+
+// Edition 5's data set: its main map, so that the data location finds it, and an overview map
+// larger than any screen around the edition's start centre.
+void WriteDataSet(const std::filesystem::path& base, const AppInit::EditionData& edition) {
+    const auto maps = base / "KARTEN";
+    std::filesystem::create_directories(maps);
+    VskFixture::MapSpec spec;
+    spec.tileWidth = 256;
+    spec.tileHeight = 256;
+    spec.georefType = 1;
+    const double left = edition.StartY - kStartColumn * kMetres;
+    const double top = edition.StartX + kStartRow * kMetres;
+    spec.georef = {left, left + kWidth * kMetres, top, top - kHeight * kMetres};
+    spec.image = VskFixture::MakeImage(kWidth, kHeight, 8, 5);
+    ASSERT_TRUE(VskFixture::WriteFile(maps / "QZ_UEK_B.VSK", VskFixture::Write(spec).bytes));
+    spec.image = VskFixture::MakeImage(64, 64, 8, 6);
+    ASSERT_TRUE(VskFixture::WriteFile(maps / edition.MainMapFile, VskFixture::Write(spec).bytes));
+}
+
+// Talvora started above that data set, its main window filling the screen as a window manager
+// fills it for a maximised window.
+class ProgramWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteDataSet(dir.Path(), edition);
+        std::filesystem::create_directories(dir.Path() / "bin");
+        module = std::make_unique<AppInit::TAppInitModule>(dir.Path() / "bin");
+        ASSERT_FALSE(module->Basis().Terminated());
+        TMainWindow* window = module->Basis().MainWindow();
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        map = Interface::GetMapWindow()->GetVaskWindow();
+        ASSERT_NE(map, nullptr);
+    }
+
+    const AppInit::EditionData& edition = *AppInit::FindEditionData(5);
+    TestSupport::TempDir dir;
+    PrivateRuntimeFolder runtime{dir.Path() / "run"};
+    AnsweringPromptService prompts;
+    std::unique_ptr<AppInit::TAppInitModule> module;
+    TVaskWindow* map = nullptr;
+};
+
+} // namespace
+
+TEST_F(ProgramWindow, FirstMapShowsTheStartCentreInTheMiddle) {
+    const QSize client = map->viewport()->size();
+    SCOPED_TRACE(std::to_string(client.width()) + " x " + std::to_string(client.height()));
+    EXPECT_GT(client.width(), QGuiApplication::primaryScreen()->size().width() / 2);
+    Coord pixel{VSK_KIND_CLIENTPIXEL | VSK_KIND_FLAG_FRACTIONS, 0, 0, 0};
+    ASSERT_EQ(map->TransformCoordsEx(Coord{VSK_KIND_GK, 0, edition.StartX, edition.StartY}, pixel),
+              0);
+    EXPECT_NEAR(pixel.x, client.width() / 2, 1.0);
+    EXPECT_NEAR(pixel.y, client.height() / 2, 1.0);
+}
+
+TEST_F(ProgramWindow, ScrollBarMenuIsGerman) {
+    QScrollBar* bar = map->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    // The menu runs its own event loop: read it and close it from there.
+    QStringList texts;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    texts << action->text();
+            menu->close();
+        }
+    });
+    reader.start(20);
+    const QPoint at = bar->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &event);
+    EXPECT_EQ(texts,
+              (QStringList{"Hierher scrollen", "Anfang", "Ende", "Eine Seite nach oben",
+                           "Eine Seite nach unten", "Nach oben scrollen", "Nach unten scrollen"}));
+}
