@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // Records ABA, ABC1, ABC2, ABD, B and C with their numbers 1 ... 6 in a second field.
@@ -86,6 +88,44 @@ TEST(QdbDataSet, OpensWithFieldsAndWalks) {
     EXPECT_EQ(ds.RecordCount(), 0);
     ds.SetPathName("elsewhere.qdb");
     EXPECT_EQ(ds.PathName(), "elsewhere.qdb");
+}
+
+// Number texts read as integers are truncated toward zero and held at the ends of the 32-bit
+// range; a text that is no number, or NaN, reads as 0.
+TEST(QdbDataSet, NumberTextsAsIntegersSaturate) {
+    TestSupport::TempDir dir;
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+    const std::vector<std::pair<std::string, int32_t>> cases = {
+        {"7.9", 7},
+        {"-7.9", -7},
+        {"2147483647", Max},
+        {"-2147483648", Min},
+        {"2147483648", Max},
+        {"-2147483649", Min},
+        {"1e300", Max},
+        {"-1e300", Min},
+        {"inf", Max},
+        {"-inf", Min},
+        {"nan", 0},
+        {"-nan", 0},
+        {"", 0},
+    };
+    QdbWriter::QdbTableWriter writer(
+        {{"NR", QdbWriter::Number, 4}, {"WERT", QdbWriter::Number, 12, 2}});
+    for (size_t i = 0; i < cases.size(); ++i)
+        writer.AddRecord({std::to_string(i), cases[i].first});
+    const auto path = dir.Path() / "values.qdb";
+    ASSERT_TRUE(writer.Write(path, {"Lindgras"}));
+    Opened t(path.string());
+    TQDBField& value = t.dataSet.FieldByName("WERT");
+    ASSERT_EQ(value.DataType(), TFieldType::Float);
+    ASSERT_EQ(t.dataSet.RecordCount(), static_cast<int32_t>(cases.size()));
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(value.AsInteger(), expected);
+        t.dataSet.Next();
+    }
 }
 
 TEST(QdbDataSet, TableThatDoesNotOpenGivesAnEmptyOpenDataSet) {
