@@ -145,7 +145,8 @@ void TQDBDataSet::ApplyFilter() {
             const int32_t end = cursor_->FindPrefixEnd(filterFirst_.data(), filterFirst_.size())
                                     ? cursor_->GetRecNo()
                                     : total + 1;
-            count_ = end - offset_ - 1;
+            // A damaged tree can place the end before the start: then the range is empty.
+            count_ = std::max(end - offset_ - 1, 0);
         }
     }
     First();
