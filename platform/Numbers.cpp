@@ -1,5 +1,6 @@
 #include "Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +25,44 @@ std::string GroupThousands(std::string_view digits) {
         out.push_back(digits[i]);
     }
     return out;
+}
+
+// The power of ten of a decimal number's leading non-zero digit ("0012.5" 1, "0.05e-3" -5), for a
+// number that has one. Only its sign matters to the caller, so a huge exponent is held at a
+// bound far beyond any digit count.
+long long DecimalOrder(std::string_view number) {
+    constexpr long long Bound = 1LL << 52;
+    size_t i = 0;
+    long long order = -1;
+    bool leading = true;
+    long long zerosAfterPoint = 0;
+    for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
+        if (leading && number[i] == '0')
+            continue;
+        leading = false;
+        ++order;
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
+            if (leading && number[i] == '0')
+                ++zerosAfterPoint;
+            else
+                leading = false;
+        }
+        if (order < 0)
+            order = -1 - zerosAfterPoint;
+    }
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+'))
+            ++i;
+        long long exponent = 0;
+        for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i)
+            exponent = std::min(Bound, exponent * 10 + (number[i] - '0'));
+        order += negative ? -exponent : exponent;
+    }
+    return order;
 }
 } // namespace
 
@@ -57,15 +96,10 @@ std::optional<double> ParseDouble(std::string_view text, size_t* used) {
     if (res.ec == std::errc::invalid_argument)
         return std::nullopt;
     if (res.ec == std::errc::result_out_of_range) {
-        // Like strtod: an overflow gives infinity, an underflow zero. Which one it was shows in
-        // the exponent's sign, or without an exponent in whether the number starts with "0.".
-        const std::string_view digits(text.data() + i,
+        // Like strtod: an overflow gives infinity, an underflow zero.
+        const std::string_view number(text.data() + i,
                                       static_cast<size_t>(res.ptr - text.data()) - i);
-        const size_t e = digits.find_first_of("eE");
-        const bool tiny = e != std::string_view::npos
-                              ? digits.substr(e + 1).starts_with('-')
-                              : digits.starts_with("0") || digits.starts_with(".");
-        value = tiny ? 0.0 : HUGE_VAL;
+        value = DecimalOrder(number) < 0 ? 0.0 : HUGE_VAL;
     }
     if (used)
         *used = static_cast<size_t>(res.ptr - text.data());

@@ -94,9 +94,17 @@ bool QDBFile::ReadHeader() {
         if (!field)
             return false;
         recordLength += field->GetSize();
+        // The record length and every field's offset are 32-bit, and a page of this record
+        // length must fit in the file: a table declaring millions of wide fields stops here.
+        if (recordLength > std::numeric_limits<uint32_t>::max() ||
+            PageHeaderSize + MaxRecordsPerPage * recordLength > uint64_t(fileSize_))
+            return false;
         fields_.push_back(std::move(field));
         pos = nameEnd + 6;
     }
+    // Records of no bytes hold no key and no value.
+    if (recordLength == 0)
+        return false;
     recordLength_ = static_cast<uint32_t>(recordLength);
 
     const uint8_t* root = GetPage(rootOffset_);

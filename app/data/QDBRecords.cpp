@@ -1,6 +1,7 @@
 #include "QDBRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace QDB {
@@ -72,7 +73,13 @@ QDBRecords::Found QDBRecords::Search(const uint8_t* key, size_t length, bool str
     Found best;
     uint32_t offset = file_->GetRootOffset();
     int64_t first = 1;
+    // The pages on the way down; a damaged tree that leads back to one of them ends the search
+    // (going round again would count its records twice).
+    std::array<uint32_t, MaxPageDepth> visited{};
     for (int depth = 0; depth < MaxPageDepth && offset != 0; ++depth) {
+        if (std::find(visited.begin(), visited.begin() + depth, offset) != visited.begin() + depth)
+            break;
+        visited[depth] = offset;
         const QDB_DataPtr page(file_->GetPage(offset), 0);
         if (!page)
             break;

@@ -42,14 +42,17 @@ std::unique_ptr<QdbBase64Stream> QdbFileSystem::OpenFile(int32_t n) {
         return nullptr;
     const double first = firstRow_->AsFloat();
     const double length = length_->AsFloat();
-    if (!(first >= 1 && first <= std::numeric_limits<int32_t>::max() && length >= 0 &&
-          length < 9.0e15))
+    if (!(length >= 0 && length < 9.0e15))
+        return nullptr;
+    // An empty file reads no row, so its first row may be anything.
+    const bool empty = length == 0;
+    if (!empty && !(first >= 1 && first <= std::numeric_limits<int32_t>::max()))
         return nullptr;
     Pool::DataSet* content = AcquirePooledDataSet(owner_);
     content->SetPathName((dataFolder_ / (storeName_ + "2.QDB")).string());
     content->Open();
-    auto stream = std::make_unique<QdbBase64Stream>(content, static_cast<int32_t>(first),
-                                                    static_cast<int64_t>(length), true);
+    auto stream = std::make_unique<QdbBase64Stream>(
+        content, empty ? 1 : static_cast<int32_t>(first), static_cast<int64_t>(length), true);
     if (!stream->IsReadable())
         return nullptr; // releases the dataset
     return stream;

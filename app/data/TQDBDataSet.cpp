@@ -2,7 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -46,9 +48,15 @@ std::string TQDBField::AsString() const {
     return std::string(text, end.ptr);
 }
 
+// Number texts are truncated toward zero and held at the ends of the 32-bit range; one that
+// reads as NaN counts as no value.
 int32_t TQDBField::AsInteger() const {
-    if (type_ == TFieldType::Float)
-        return static_cast<int32_t>(AsFloat());
+    if (type_ == TFieldType::Float) {
+        const double value = AsFloat();
+        return std::isnan(value)
+                   ? 0
+                   : static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+    }
     int32_t value = 0;
     if (type_ != TFieldType::Integer || !dataSet_.GetFieldData(dataSet_.RecNo(), fieldNo_, &value))
         return 0;
@@ -137,7 +145,8 @@ void TQDBDataSet::ApplyFilter() {
             const int32_t end = cursor_->FindPrefixEnd(filterFirst_.data(), filterFirst_.size())
                                     ? cursor_->GetRecNo()
                                     : total + 1;
-            count_ = end - offset_ - 1;
+            // A damaged tree can place the end before the start: then the range is empty.
+            count_ = std::max(end - offset_ - 1, 0);
         }
     }
     First();

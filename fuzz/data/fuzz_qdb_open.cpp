@@ -1,8 +1,10 @@
 // Opens the input as a table and walks it: every record by number, key searches with keys taken
-// from the records, and every field's value.
+// from the records, and every field's value; then through a dataset, whose ranges for keys taken
+// from the records must lie within the table.
 
 #include "data/QDBFile.h"
 #include "data/QDBRecords.h"
+#include "data/TQDBDataSet.h"
 
 #include <unistd.h>
 
@@ -46,6 +48,31 @@ void Walk(const std::string& path, const std::string& codeword) {
     cursor.FindKey(high, 3, true);
     cursor.FindPrefixEnd("", 0);
 }
+
+void WalkDataSet(const std::string& path, const std::string& codeword) {
+    TQDBDataSet ds;
+    ds.SetPathName(path);
+    ds.SetCodeword(codeword);
+    ds.Open();
+    const int32_t total = ds.RecordCount();
+    std::vector<std::string> keys;
+    for (ds.First(); !ds.Eof() && ds.RecNo() <= 200; ds.Next()) {
+        for (int k = 0; k < ds.FieldCount(); ++k) {
+            TQDBField& field = ds.Field(k);
+            field.AsInteger();
+            field.AsFloat();
+            const std::string text = field.AsString();
+            if (k == 0 && keys.size() < 50 && (keys.empty() || keys.back() != text))
+                keys.push_back(text);
+        }
+    }
+    for (const std::string& key : keys) {
+        ds.SetFilterFirst(key);
+        if (ds.RecordCount() < 0 || ds.RecordCount() > total)
+            __builtin_trap();
+        ds.FindNearest(key.substr(0, key.size() / 2));
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Plain blocks keep the structure visible to the fuzzer; the codeword runs descrambling.
     Walk(path, "");
     Walk(path, "Lindgras");
+    WalkDataSet(path, "");
     return 0;
 }

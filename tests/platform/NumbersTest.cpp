@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -72,9 +74,36 @@ TEST(Numbers, ParseLikeScanf) {
             EXPECT_EQ(used, c.used) << c.text;
         }
     }
-    EXPECT_TRUE(std::isinf(*ParseDouble("1e999")));
-    EXPECT_EQ(*ParseDouble("-1e-999"), 0.0);
-    EXPECT_TRUE(std::isinf(*ParseDouble("-" + std::string(400, '9'))));
+}
+
+// Numbers beyond the double's range: infinity above it, zero below the smallest double, as
+// strtod reads them whatever digits the number starts or ends with.
+TEST(Numbers, ParseOutOfRangeLikeStrtod) {
+    const std::string cases[] = {
+        "1e999",
+        "-1e-999",
+        "-" + std::string(400, '9'),
+        "0" + std::string(310, '7'),
+        "-000" + std::string(310, '1'),
+        "0.5e310",
+        "0.000001e315",
+        "1" + std::string(400, '0') + "e-5",
+        "00.5e-400",
+        "." + std::string(400, '0') + "1",
+        std::string(20, '9') + "e-400",
+        "1e99999999999999999999999999",
+        "1e-99999999999999999999999999",
+        "0.0e99999",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        EXPECT_TRUE(expected == 0.0 || std::isinf(expected));
+        const std::optional<double> value = ParseDouble(text);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, expected);
+        EXPECT_EQ(std::signbit(*value), std::signbit(expected));
+    }
 }
 
 TEST(Numbers, IntegersLikeScanf) {

@@ -99,8 +99,8 @@ struct TreeBuilder {
             PutLE32(page, 1028 + 4 * i, static_cast<uint32_t>(ce - cb));
         }
         for (size_t i = 0; i < separators.size(); ++i)
-            std::memcpy(page.data() + PageHead + i * recordLength, records[separators[i]].data(),
-                        recordLength);
+            std::copy(records[separators[i]].begin(), records[separators[i]].end(),
+                      page.begin() + PageHead + i * recordLength);
         ScrambleBlock(page, codeword);
         const uint32_t offset = static_cast<uint32_t>(file.size());
         file.insert(file.end(), page.begin(), page.end());
@@ -153,7 +153,7 @@ void QdbTableWriter::AddRecord(const std::vector<std::string>& values) {
             for (uint32_t b = 0; b < size; ++b)
                 record[at + b] = static_cast<uint8_t>(v >> (8 * (size - 1 - b)));
         } else {
-            std::memcpy(record.data() + at, value.data(), std::min<size_t>(value.size(), size));
+            std::copy_n(value.begin(), std::min<size_t>(value.size(), size), record.begin() + at);
         }
         at += size;
     }

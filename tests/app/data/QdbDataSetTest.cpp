@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
 namespace {
 
 // Records ABA, ABC1, ABC2, ABD, B and C with their numbers 1 ... 6 in a second field.
@@ -88,6 +93,44 @@ TEST(QdbDataSet, OpensWithFieldsAndWalks) {
     EXPECT_EQ(ds.PathName(), "elsewhere.qdb");
 }
 
+// Number texts read as integers are truncated toward zero and held at the ends of the 32-bit
+// range; a text that is no number, or NaN, reads as 0.
+TEST(QdbDataSet, NumberTextsAsIntegersSaturate) {
+    TestSupport::TempDir dir;
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+    const std::vector<std::pair<std::string, int32_t>> cases = {
+        {"7.9", 7},
+        {"-7.9", -7},
+        {"2147483647", Max},
+        {"-2147483648", Min},
+        {"2147483648", Max},
+        {"-2147483649", Min},
+        {"1e300", Max},
+        {"-1e300", Min},
+        {"inf", Max},
+        {"-inf", Min},
+        {"nan", 0},
+        {"-nan", 0},
+        {"", 0},
+    };
+    QdbWriter::QdbTableWriter writer(
+        {{"NR", QdbWriter::Number, 4}, {"WERT", QdbWriter::Number, 12, 2}});
+    for (size_t i = 0; i < cases.size(); ++i)
+        writer.AddRecord({std::to_string(i), cases[i].first});
+    const auto path = dir.Path() / "values.qdb";
+    ASSERT_TRUE(writer.Write(path, {"Lindgras"}));
+    Opened t(path.string());
+    TQDBField& value = t.dataSet.FieldByName("WERT");
+    ASSERT_EQ(value.DataType(), TFieldType::Float);
+    ASSERT_EQ(t.dataSet.RecordCount(), static_cast<int32_t>(cases.size()));
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(value.AsInteger(), expected);
+        t.dataSet.Next();
+    }
+}
+
 TEST(QdbDataSet, TableThatDoesNotOpenGivesAnEmptyOpenDataSet) {
     TestSupport::TempDir dir;
     for (const auto& [path, codeword] : std::vector<std::pair<std::string, std::string>>{
@@ -138,6 +181,76 @@ TEST(QdbDataSet, FilterFirstRestrictsToTheLeadingText) {
     EXPECT_EQ(later.RecordCount(), 6);
     later.SetFilterFirst(later.FilterFirst());
     EXPECT_EQ(later.RecordCount(), 2);
+}
+
+namespace {
+// One page of a hand-made tree over the 1-byte text key NAME: its records, the page index of
+// some child slots and the subtree counts some slots claim (other slots: no child, count 0).
+struct HandPage {
+    std::string records;
+    std::vector<std::pair<uint32_t, uint32_t>> children;
+    std::vector<std::pair<uint32_t, uint32_t>> counts;
+};
+
+// A plain table of these pages, page 0 the root.
+std::string WriteHandTree(const TestSupport::TempDir& dir, const std::vector<HandPage>& pages) {
+    const auto put = [](std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    const std::vector<uint8_t> table = {'N', 'A', 'M', 'E', 0, 0, 0, QdbWriter::Text, 1, 0};
+    const uint32_t pageSize = 2048 + 254 * 1;
+    const auto pageAt = [&](uint32_t index) {
+        return static_cast<uint32_t>(16 + table.size() + index * pageSize);
+    };
+    std::vector<uint8_t> bytes(pageAt(static_cast<uint32_t>(pages.size())), 0);
+    std::memcpy(bytes.data(), "QDB\x1a", 4);
+    put(bytes, 4, pageAt(0));
+    put(bytes, 8, 1);
+    put(bytes, 12, static_cast<uint32_t>(table.size()));
+    std::copy(table.begin(), table.end(), bytes.begin() + 16);
+    for (uint32_t p = 0; p < pages.size(); ++p) {
+        const uint32_t at = pageAt(p);
+        put(bytes, at + 4, static_cast<uint32_t>(pages[p].records.size()));
+        for (const auto& [slot, child] : pages[p].children)
+            put(bytes, at + 8 + 4 * slot, pageAt(child));
+        for (const auto& [slot, count] : pages[p].counts)
+            put(bytes, at + 1028 + 4 * slot, count);
+        std::copy(pages[p].records.begin(), pages[p].records.end(), bytes.begin() + at + 2048);
+    }
+    const auto path = dir.Path() / "hand.qdb";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+}
+} // namespace
+
+// Damaged trees whose counts promise more records than they hold (so wrong numbers stay below
+// the record count): the filter's range is what the pages show, or empty, never negative.
+TEST(QdbDataSet, FilterFirstOnDamagedTrees) {
+    TestSupport::TempDir dir;
+    struct Case {
+        const char* what;
+        std::vector<HandPage> pages;
+        int32_t count; // of the range for "B"
+    };
+    const std::vector<Case> cases = {
+        // A key search for B that went round again would count A once more each time.
+        {"root is its own child before B", {{"ABC", {{1, 0}}, {{3, 1000}}}}, 1},
+        // The search for B ends in the child at number 52, the end of the range is number 3.
+        {"child counts more than its parent says",
+         {{"BC", {{0, 1}}, {{0, 1}, {2, 1000}}}, {"AB", {}, {{0, 50}}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Opened t(WriteHandTree(dir, c.pages), "");
+        DataSetTableModel model(t.dataSet);
+        t.dataSet.SetFilterFirst("B");
+        EXPECT_EQ(t.dataSet.RecordCount(), c.count);
+        EXPECT_EQ(model.rowCount(), c.count);
+        EXPECT_EQ(t.Name(), c.count > 0 ? "B" : "");
+    }
 }
 
 TEST(QdbDataSet, FindNearest) {

@@ -137,6 +137,57 @@ TEST(QdbFile, DamagedFilesDoNotOpen) {
     EXPECT_FALSE(QDBFile(dir.Path() / "missing.qdb", "").IsOpen());
 }
 
+namespace {
+// A plain table of `fields` text fields of 255 bytes with empty names and an empty root page for
+// the record length their sum leaves in 32 bits; the field table is written in pieces.
+std::filesystem::path WriteWideTable(const TestSupport::TempDir& dir, uint32_t fields) {
+    const uint8_t descriptor[6] = {0, 0, 0, QdbWriter::Text, 255, 0};
+    const uint32_t tableSize = fields * 6;
+    const uint32_t wrappedLength = static_cast<uint32_t>(uint64_t(fields) * 255);
+    std::vector<uint8_t> header(16, 0);
+    std::memcpy(header.data(), "QDB\x1a", 4);
+    PutLE32(header, 4, 16 + tableSize);
+    PutLE32(header, 8, fields);
+    PutLE32(header, 12, tableSize);
+    const auto path = dir.Path() / "wide.qdb";
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header.data()), 16);
+    std::vector<uint8_t> piece;
+    for (uint32_t i = 0; i < (1u << 20); ++i)
+        piece.insert(piece.end(), std::begin(descriptor), std::end(descriptor));
+    for (uint32_t left = fields; left > 0;) {
+        const uint32_t n = std::min<uint32_t>(left, 1u << 20);
+        out.write(reinterpret_cast<const char*>(piece.data()), std::streamsize(n) * 6);
+        left -= n;
+    }
+    const std::vector<uint8_t> root(2048 + 254 * size_t(wrappedLength), 0);
+    out.write(reinterpret_cast<const char*>(root.data()), std::streamsize(root.size()));
+    return path;
+}
+} // namespace
+
+// Record lengths the reader cannot work with: none at all, and one whose sum runs past 32 bits
+// (2^32 / 255 + 1 fields of 255 bytes) and would leave a small length with fields far outside it.
+TEST(QdbFile, RecordLengthsOutsideTheFormatDoNotOpen) {
+    TestSupport::TempDir dir;
+    QdbTableWriter empty({{"E", QdbWriter::Text, 0}});
+    empty.AddRecord({""});
+    empty.AddRecord({""});
+    const uint32_t wideFields = uint32_t((uint64_t(1) << 32) / 255 + 1);
+    ASSERT_LT(uint32_t(uint64_t(wideFields) * 255), 255u); // the sum wraps to a small length
+    const std::vector<std::pair<const char*, std::filesystem::path>> cases = {
+        {"only field 0 bytes wide", WriteBytes(dir, empty.Build({""}))},
+        {"record length past 32 bits", WriteWideTable(dir, wideFields)},
+    };
+    for (const auto& [what, path] : cases) {
+        SCOPED_TRACE(what);
+        QDBFile file(path, "");
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.GetFieldCount(), 0);
+        EXPECT_EQ(file.GetRecordLength(), 0u);
+    }
+}
+
 TEST(QdbFile, EmptyCodewordReadsTheFileAsStored) {
     TestSupport::TempDir dir;
     const std::vector<uint8_t> plain = NameTable({"Alpha"}).Build({""});

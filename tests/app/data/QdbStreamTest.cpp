@@ -148,6 +148,26 @@ TEST(QdbBase64Stream, RowWidthsThatAreNotAMultipleOfFour) {
     }
 }
 
+// A row shorter than the field, or empty, stands for zeros after its own bytes, never for bytes
+// of the row read before it.
+TEST(QdbBase64Stream, ShortRowsReadAsZeros) {
+    TestSupport::TempDir dir;
+    TQDBDataSet ds;
+    ds.SetPathName(WriteRows(dir, {"QUJDREVG", "QQ", "", "R0hJ"}, 8));
+    ds.SetCodeword(DatabaseCodeword());
+    ds.Open();
+    QdbBase64Stream stream(&ds, 1, 24, false);
+    // Six bytes a row.
+    const std::string expected = std::string("ABCDEF", 6) + std::string("A\0\0\0\0\0", 6) +
+                                 std::string(6, '\0') + std::string("GHI\0\0\0", 6);
+    const auto text = [](const std::vector<uint8_t>& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text(ReadAll(stream, 24)), expected);
+    stream.Seek(0, Platform::SeekOrigin::Begin);
+    EXPECT_EQ(text(ReadAll(stream, 5)), expected); // rows met in pieces
+}
+
 TEST(QdbFileSystem, StoredFilesReadBackExactly) {
     TestSupport::TempDir dir;
     // A picture, an empty file, a file of exactly one row and larger random files.
@@ -226,6 +246,49 @@ TEST(QdbFileSystem, AgreesWithCoreutilsBase64) {
     ASSERT_NE(stream, nullptr);
     const std::vector<uint8_t> read = ReadAll(*stream, 4096);
     EXPECT_EQ(std::string(read.begin(), read.end()), decoded->substr(0, bytes.size()));
+}
+
+// The first row of an index entry matters only when the file has bytes.
+TEST(QdbFileSystem, FirstRowOfAnEmptyFileIsNeverRead) {
+    TestSupport::TempDir dir;
+    ASSERT_TRUE(QdbWriter::WriteFileStore(dir.Path(), "DOC", {{"a.bin", {'x', 'y', 'z'}}},
+                                          {DatabaseCodeword()}));
+    struct Case {
+        const char* pathName;
+        const char* firstRow;
+        const char* length;
+        std::optional<std::string> bytes; // nothing: no stream
+    };
+    const std::vector<Case> cases = {
+        {"a.bin", "1", "3", "xyz"},           {"leer0.txt", "0", "0", ""},
+        {"leer1.txt", "1", "0", ""},          {"leerhoch.txt", "4294967295", "0", ""},
+        {"null.bin", "0", "3", std::nullopt}, {"hoch.bin", "4294967295", "3", std::nullopt},
+    };
+    // The index rewritten with these entries, in this order.
+    QdbWriter::QdbTableWriter index({{"PATHNAME", QdbWriter::Text, 60},
+                                     {"INDEX", QdbWriter::Number, 9},
+                                     {"LENGTH", QdbWriter::Number, 9}});
+    for (const Case& c : cases)
+        index.AddRecord({c.pathName, c.firstRow, c.length});
+    QdbWriter::WriteOptions options{DatabaseCodeword()};
+    options.sortByKey = false;
+    ASSERT_TRUE(index.Write(dir.Path() / "DOC1.QDB", options));
+
+    QObject owner;
+    QdbFileSystem store(dir.Path(), "DOC", &owner);
+    ASSERT_EQ(store.GetCount(), static_cast<int32_t>(cases.size()));
+    for (int32_t n = 1; n <= store.GetCount(); ++n) {
+        const Case& c = cases[size_t(n) - 1];
+        SCOPED_TRACE(c.pathName);
+        EXPECT_EQ(store.GetPathName(n), c.pathName);
+        std::unique_ptr<QdbBase64Stream> stream = store.OpenFile(n);
+        ASSERT_EQ(stream != nullptr, c.bytes.has_value());
+        if (stream) {
+            EXPECT_EQ(stream->Size(), static_cast<int64_t>(c.bytes->size()));
+            const std::vector<uint8_t> read = ReadAll(*stream, 16);
+            EXPECT_EQ(std::string(read.begin(), read.end()), *c.bytes);
+        }
+    }
 }
 
 TEST(QdbFileSystem, MissingStoreHoldsNoFiles) {
