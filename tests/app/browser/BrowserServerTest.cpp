@@ -112,7 +112,7 @@ std::map<std::string, std::vector<uint8_t>> SampleFiles() {
     };
 }
 
-class BrowserServer : public ::testing::Test {
+class BrowserServerTest : public ::testing::Test {
 protected:
     void SetUp() override { WriteStore(SampleFiles()); }
 
@@ -257,7 +257,7 @@ TEST(BrowserServerPath, DecodesAsThePageTableKeysPaths) {
         EXPECT_EQ(BrowserServer::DecodeRequestPath(c.path), c.decoded) << c.path;
 }
 
-TEST_F(BrowserServer, RepliesWithTheStoredBytesAndTheContentTypeOfTheReceivedPath) {
+TEST_F(BrowserServerTest, RepliesWithTheStoredBytesAndTheContentTypeOfTheReceivedPath) {
     auto server = Start();
     const struct {
         std::string path;
@@ -295,7 +295,7 @@ TEST_F(BrowserServer, RepliesWithTheStoredBytesAndTheContentTypeOfTheReceivedPat
     }
 }
 
-TEST_F(BrowserServer, MoviePageNamesTheMovieAsReceived) {
+TEST_F(BrowserServerTest, MoviePageNamesTheMovieAsReceived) {
     auto server = Start();
     StringOutputStream out;
     ASSERT_TRUE(server->ServeStoredFile("intro.swfhtml", out));
@@ -326,7 +326,7 @@ TEST_F(BrowserServer, MoviePageNamesTheMovieAsReceived) {
 
 // Page tables whose INDEX or LENGTH do not fit the content rows. The content table holds
 // A B C.GIF (57 bytes, row 1) then BILD.JPEG (1 byte, row 2) then DATEN (58 bytes, rows 3-4).
-TEST_F(BrowserServer, WrongRowNumbersAndLengthsNeverSendStrayBytes) {
+TEST_F(BrowserServerTest, WrongRowNumbersAndLengthsNeverSendStrayBytes) {
     WriteStore({{"A B C.GIF", RandomBytes(57, 2)},
                 {"BILD.JPEG", RandomBytes(1, 4)},
                 {"DATEN", RandomBytes(58, 7)}});
@@ -373,7 +373,7 @@ TEST_F(BrowserServer, WrongRowNumbersAndLengthsNeverSendStrayBytes) {
 // A content table's page counts can claim about 2^31 rows where it holds a few, and a page that
 // is its own child gives its rows without end: the reply holds the rows there are, never more
 // than the table's file, and the server goes on serving.
-TEST_F(BrowserServer, ContentTableClaimingRowsItDoesNotHoldGivesOnlyItsRows) {
+TEST_F(BrowserServerTest, ContentTableClaimingRowsItDoesNotHoldGivesOnlyItsRows) {
     constexpr uint32_t kClaimed = 0x7FFFFF00;
     std::vector<std::string> rows;
     std::string bytes;
@@ -414,7 +414,7 @@ TEST_F(BrowserServer, ContentTableClaimingRowsItDoesNotHoldGivesOnlyItsRows) {
     }
 }
 
-TEST_F(BrowserServer, MissingOrIncompleteTablesServeNothing) {
+TEST_F(BrowserServerTest, MissingOrIncompleteTablesServeNothing) {
     StringOutputStream out;
     {
         // A page table without LENGTH.
@@ -445,7 +445,7 @@ TEST_F(BrowserServer, MissingOrIncompleteTablesServeNothing) {
     }
 }
 
-TEST_F(BrowserServer, GateOpensPerDownloadAndClosesAfterTheLastOne) {
+TEST_F(BrowserServerTest, GateOpensPerDownloadAndClosesAfterTheLastOne) {
     auto server = Start({.gateHold = 60ms});
     EXPECT_FALSE(server->GateOpen());
     server->Release(); // without a download: nothing happens
@@ -470,7 +470,7 @@ TEST_F(BrowserServer, GateOpensPerDownloadAndClosesAfterTheLastOne) {
     EXPECT_FALSE(server->GateOpen());
 }
 
-TEST_F(BrowserServer, CurlGetsTheStatusLineTheHeadersAndTheStoredFile) {
+TEST_F(BrowserServerTest, CurlGetsTheStatusLineTheHeadersAndTheStoredFile) {
     auto server = Start();
     server->Acquire();
     const std::filesystem::path headers = dir_.Path() / "headers";
@@ -494,7 +494,7 @@ TEST_F(BrowserServer, CurlGetsTheStatusLineTheHeadersAndTheStoredFile) {
     EXPECT_NE(ExitStatus(curl + Url(*server, "index.htm")), "0\n");
 }
 
-TEST_F(BrowserServer, AnswersOnlyCompleteGetLinesFromTheLocalPeerWhileTheGateIsOpen) {
+TEST_F(BrowserServerTest, AnswersOnlyCompleteGetLinesFromTheLocalPeerWhileTheGateIsOpen) {
     auto server = Start({.requestTimeout = 200ms});
     const uint16_t port = server->GetPort();
     const std::string file =
@@ -520,7 +520,7 @@ TEST_F(BrowserServer, AnswersOnlyCompleteGetLinesFromTheLocalPeerWhileTheGateIsO
               file);
 }
 
-TEST_F(BrowserServer, AbReportsNoFailedRequests) {
+TEST_F(BrowserServerTest, AbReportsNoFailedRequests) {
     auto server = Start();
     server->Acquire();
     const std::optional<std::string> report =
@@ -530,7 +530,7 @@ TEST_F(BrowserServer, AbReportsNoFailedRequests) {
     EXPECT_NE(report->find("Failed requests:        0"), std::string::npos) << *report;
 }
 
-TEST_F(BrowserServer, IdleSilentAndAbortingClientsLeaveTheServerServing) {
+TEST_F(BrowserServerTest, IdleSilentAndAbortingClientsLeaveTheServerServing) {
     auto files = SampleFiles();
     files["BIG.BIN"] = RandomBytes(2 << 20, 8);
     WriteStore(files, 254);
@@ -579,7 +579,7 @@ TEST_F(BrowserServer, IdleSilentAndAbortingClientsLeaveTheServerServing) {
 // Whatever one request runs into ends that request only. Here the memory for the reply is
 // refused: that connection closes without a reply, and once memory is back the same request is
 // served.
-TEST_F(BrowserServer, RequestThatRunsOutOfMemoryEndsOnlyItsConnection) {
+TEST_F(BrowserServerTest, RequestThatRunsOutOfMemoryEndsOnlyItsConnection) {
 #ifdef TALVORA_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers bring their own allocation functions";
 #endif
@@ -600,7 +600,7 @@ TEST_F(BrowserServer, RequestThatRunsOutOfMemoryEndsOnlyItsConnection) {
 // Closing a socket with unread input sends a reset, which throws away whatever of the reply the
 // kernel had not sent yet. A client that sends more than the server reads and is slow to read
 // must still get the whole file.
-TEST_F(BrowserServer, ReplyIsNotCutShortByUnreadInput) {
+TEST_F(BrowserServerTest, ReplyIsNotCutShortByUnreadInput) {
     auto server = Start();
     server->Acquire();
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -628,7 +628,7 @@ TEST_F(BrowserServer, ReplyIsNotCutShortByUnreadInput) {
     EXPECT_TRUE(SameBytes(reply, expected));
 }
 
-TEST_F(BrowserServer, CanServeOnAnotherThreadWhileRequestsAreServed) {
+TEST_F(BrowserServerTest, CanServeOnAnotherThreadWhileRequestsAreServed) {
     auto server = Start();
     server->Acquire();
     std::atomic<bool> done{false};
@@ -652,7 +652,7 @@ TEST_F(BrowserServer, CanServeOnAnotherThreadWhileRequestsAreServed) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(BrowserServer, PortInUseIsReportedAndLeavesNoServer) {
+TEST_F(BrowserServerTest, PortInUseIsReportedAndLeavesNoServer) {
     const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -673,7 +673,7 @@ TEST_F(BrowserServer, PortInUseIsReportedAndLeavesNoServer) {
     EXPECT_TRUE(server.CanServe("daten"));
 }
 
-TEST_F(BrowserServer, ServersStopPromptlyEvenWithAClientConnected) {
+TEST_F(BrowserServerTest, ServersStopPromptlyEvenWithAClientConnected) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) {
         auto server = Start({.requestTimeout = 200ms});
