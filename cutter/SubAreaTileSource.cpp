@@ -108,16 +108,23 @@ uint64_t EstimateFinalSize(const GraphicReader_VSK& reader, const RECT& tiles) {
     const auto area = CutArea::Of(reader, tiles);
     if (!area)
         return 0;
+    // A header can claim up to 2^64 raw tiles of up to 32 MiB each, a product past 64 bits;
+    // stored tiles lie between 32-bit offsets, so their sum stays far below.
     uint64_t bytes = 0;
     if (!reader.HasOffsetTable()) {
-        bytes = uint64_t(area->columns) * area->rows * reader.TileBytes();
+        if (__builtin_mul_overflow(uint64_t(area->columns) * area->rows, reader.TileBytes(),
+                                   &bytes))
+            return kLargestEstimate;
     } else {
         for (uint32_t row = 0; row < area->rows; ++row)
             for (uint32_t column = 0; column < area->columns; ++column)
                 bytes += reader.StoredSize(area->left + column, area->top + row);
     }
     const SubAreaTileSource source(reader, *area, CutTileCache::Instance());
-    return bytes + GraphicWriter_VSK::HeadBytes(source);
+    uint64_t total = 0;
+    if (__builtin_add_overflow(bytes, GraphicWriter_VSK::HeadBytes(source), &total))
+        return kLargestEstimate;
+    return std::min(total, kLargestEstimate);
 }
 
 bool CutTiles(const GraphicReader_VSK& reader, const RECT& tiles,

@@ -4,6 +4,7 @@
 #include "cutter/CutTileCache.h"
 #include "cutter/GraphicReader_VSK.h"
 
+#include <limits>
 #include <optional>
 
 namespace VaskCut {
@@ -45,7 +46,11 @@ private:
     TileHandle handle_;
 };
 
-// The exact size of the file CutTiles writes for the rectangle; 0 when it gives no cut.
+// Where EstimateFinalSize saturates: the largest size the C interface can answer.
+inline constexpr uint64_t kLargestEstimate = uint64_t(std::numeric_limits<long long>::max());
+
+// The exact size of the file CutTiles writes for the rectangle, or kLargestEstimate when it
+// would be larger; 0 when the rectangle gives no cut.
 uint64_t EstimateFinalSize(const GraphicReader_VSK& reader, const RECT& tiles);
 // Writes the rectangle's tiles into a new map file; false when the rectangle gives no cut, the
 // target is the reader's own file, the file would pass 4 GiB or the writer fails.

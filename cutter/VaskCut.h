@@ -23,7 +23,8 @@ VASKCUT_API VaskCut_Reader* VaskCut_Open(const char* path);
 /* Tile width and height in out[0] and out[1]; nothing for a null reader. */
 VASKCUT_API void VaskCut_GetTileSize(VaskCut_Reader* reader, int out[2]);
 /* The exact size in bytes of the file VaskCut_CutTiles writes for the rectangle; 0 for a null
- * reader or a rectangle that gives no cut. It may exceed 4 GiB, which no cut can write. */
+ * reader or a rectangle that gives no cut. It may exceed 4 GiB, which no cut can write; a size
+ * past what a long long holds answers the largest long long. */
 VASKCUT_API long long VaskCut_EstimateFinalSize(VaskCut_Reader* reader, const RECT* tiles);
 /* Writes the tiles of the rectangle into a new map file at outPath. On failure it answers FALSE
  * and the path is left as it was. */

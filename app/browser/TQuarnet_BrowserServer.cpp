@@ -146,6 +146,10 @@ TQuarnet_BrowserServer::TQuarnet_BrowserServer(const std::filesystem::path& data
     tblINFO2_.SetCodeword(DatabaseCodeword());
     tblINFO2_.SetPathName((dataFolder / "INFO2.QDB").string());
     tblINFO2_.Open();
+    std::error_code noSize;
+    contentTableBytes_ = std::filesystem::file_size(dataFolder / "INFO2.QDB", noSize);
+    if (noSize)
+        contentTableBytes_ = 0;
     content_ = tblINFO2_.FindField("CONTENT");
     if (content_ && content_->DataType() != TFieldType::String)
         content_ = nullptr;
@@ -265,31 +269,27 @@ bool TQuarnet_BrowserServer::ServeStoredFile(std::string_view path,
     if (!firstRow || !length || *length < 0 || !content_)
         return false;
 
-    // The file can hold no more than its rows decode to, whatever LENGTH says, so a wrong LENGTH
-    // never makes the buffer larger than the table. A file with bytes needs its first row in the
-    // table: the rows are read by number, never from wherever the table stood last.
+    // The content table's page counts are not checked against its pages: it may claim rows it
+    // does not hold, and pages that are each other's children give the same rows many times.
+    // No stored file can be larger than the table's file, though, so LENGTH is cut to that, and
+    // the reply grows only by the rows actually decoded. A file with bytes needs its first row in
+    // the table: the rows are read by number, never from wherever the table stood last.
     const int32_t rowCount = tblINFO2_.RecordCount();
-    const int64_t rowBytes = (content_->FileField().GetSize() + 3) / 4 * 3;
     int32_t row = 1;
     int64_t wanted = 0;
     if (*length > 0) {
         if (*firstRow < 1 || *firstRow > rowCount)
             return false;
         row = static_cast<int32_t>(*firstRow);
-        const int64_t storedBytes = (int64_t{rowCount} - row + 1) * rowBytes;
-        wanted = static_cast<int64_t>(std::min(static_cast<double>(storedBytes), *length));
+        wanted = static_cast<int64_t>(std::min(static_cast<double>(contentTableBytes_), *length));
     }
 
     std::string reply = "HTTP/1.0 200 \r\nConnection: close\r\nContent-Type: ";
     reply += ContentTypeOf(path);
     reply += "\r\nExpires: Thu, 01 Dec 1994 16:00:00 GMT\r\n\r\n";
-    const size_t headerSize = reply.size();
-    // A row may decode to a few bytes more than the file still needs.
-    reply.resize(headerSize + static_cast<size_t>(wanted + rowBytes));
-    auto* body = reinterpret_cast<uint8_t*>(reply.data() + headerSize);
     std::vector<char> text(content_->FileField().GetTextCapacity());
-    int64_t decoded = 0;
-    for (; decoded < wanted && row <= rowCount; ++row) {
+    std::vector<uint8_t> bytes((content_->FileField().GetSize() + 3) / 4 * 3);
+    for (int64_t decoded = 0; decoded < wanted && row <= rowCount; ++row) {
         if (!tblINFO2_.GetFieldData(row, content_->FieldNo(), text.data()))
             break;
         const std::string_view row64(text.data());
@@ -297,13 +297,15 @@ bool TQuarnet_BrowserServer::ServeStoredFile(std::string_view path,
         size_t padding = 0;
         while (padding < 2 && padding < row64.size() && row64[row64.size() - 1 - padding] == '=')
             ++padding;
-        const size_t n = DecodeBase64Chunk(row64, body + decoded);
+        const size_t n = DecodeBase64Chunk(row64, bytes.data());
         if (n <= padding)
             break;
-        decoded += static_cast<int64_t>(n - padding);
+        // Never beyond LENGTH.
+        const size_t take = static_cast<size_t>(std::min<int64_t>(n - padding, wanted - decoded));
+        reply.append(reinterpret_cast<const char*>(bytes.data()), take);
+        decoded += static_cast<int64_t>(take);
     }
-    // Only what the rows gave, never beyond LENGTH.
-    out.WriteBytes(reply.data(), headerSize + static_cast<size_t>(std::min(decoded, wanted)));
+    out.WriteBytes(reply.data(), reply.size());
     return true;
 }
 
@@ -375,7 +377,14 @@ void TQuarnet_BrowserServer::ServeConnection(int socket) {
         std::string_view path = text.substr(5);
         path = path.substr(0, std::min(path.find_first_of(" \t\r\n\v\f"), path.size()));
         BrowserServer::SocketOutputStream out(socket);
-        if (ServeStoredFile(path, out)) {
+        bool replied = false;
+        try {
+            replied = ServeStoredFile(path, out);
+        } catch (...) {
+            // Whatever a request runs into (memory, above all) ends that request only: it gets
+            // no reply, and the thread goes on serving the next one.
+        }
+        if (replied) {
             CloseAfterReply(socket, settings_.closeTimeout);
             return;
         }

@@ -95,6 +95,8 @@ private:
     TQDBField* length_ = nullptr;
     TQDBDataSet tblINFO2_;
     TQDBField* content_ = nullptr;
+    // The size of the content table's file: more than it holds no stored file can have.
+    uint64_t contentTableBytes_ = 0;
 
     QTimer timer1_;
     std::atomic<bool> gateOpen_{false};

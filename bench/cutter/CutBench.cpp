@@ -52,30 +52,47 @@ private:
     std::vector<std::vector<uint8_t>> pool_;
 };
 
+// This run's folder of maps, cuts and copies, removed with all it holds when the program ends.
+class RunFolder {
+public:
+    RunFolder()
+        : path_(fs::temp_directory_path() / ("cutter_bench_" + std::to_string(::getpid()))) {
+        fs::create_directories(path_);
+    }
+    ~RunFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 const fs::path& Folder() {
-    static const fs::path folder = [] {
-        auto f = fs::temp_directory_path() / ("cutter_bench_" + std::to_string(::getpid()));
-        fs::create_directories(f);
-        std::atexit([] { fs::remove_all(Folder()); });
-        return f;
-    }();
-    return folder;
+    static const RunFolder folder;
+    return folder.Path();
 }
 
-// The map of the kind, written once per run.
+// The map of the kind, written once per run; empty when it cannot be written.
 fs::path Map(bool runLength) {
     const fs::path path = Folder() / (runLength ? "rle.vsk" : "raw.vsk");
     if (!fs::exists(path)) {
         GeneratedMap source(runLength);
-        VaskCut::GraphicWriter_VSK writer(path, source);
-        if (!writer.Write())
-            std::abort();
+        if (!VaskCut::GraphicWriter_VSK(path, source).Write())
+            return {};
     }
     return path;
 }
 
 void Cut(benchmark::State& state, bool runLength) {
     const auto path = Map(runLength);
+    if (path.empty()) {
+        state.SkipWithError("map not written");
+        return;
+    }
     const auto reader = VaskCut::GraphicReader_VSK::Open(path);
     const RECT all{0, 0, LONG(reader->TilesPerRow()), LONG(reader->TileRows())};
     const auto target = Folder() / "cut.vsk";
@@ -87,6 +104,10 @@ void Cut(benchmark::State& state, bool runLength) {
 
 void Copy(benchmark::State& state, bool runLength) {
     const auto path = Map(runLength);
+    if (path.empty()) {
+        state.SkipWithError("map not written");
+        return;
+    }
     const auto target = Folder() / "copy.vsk";
     const std::string command =
         "cp --reflink=never '" + path.string() + "' '" + target.string() + "'";

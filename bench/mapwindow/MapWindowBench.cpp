@@ -15,16 +15,6 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "mapwindow_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 std::string MapFile(int bitCount) {
     VskFixture::MapSpec spec;
     spec.tileWidth = 256;
@@ -38,7 +28,6 @@ std::string MapFile(int bitCount) {
 
 // range(0): bits per pixel; range(1): zoom in percent.
 void ScrollOneScreen(benchmark::State& state) {
-    App();
     const std::string path = MapFile(int(state.range(0)));
     TVaskWindow window(nullptr);
     window.resize(1024, 768);
@@ -74,3 +63,17 @@ BENCHMARK(ScrollOneScreen)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The application object lives in main rather than in a static, so that it is gone before Qt's
+// own statics are torn down at exit.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <limits>
 
 using namespace CutterTest;
 using VaskCut::GraphicWriter_VSK;
@@ -128,24 +129,42 @@ TEST(CutFailure, EachFailureAnswersFalseAndLeavesTheTargetAsItWas) {
     EXPECT_EQ(VaskCut_EstimateFinalSize(nullptr, &tiles), 0);
 }
 
-// Offsets in the file are 32-bit: a cut past 4 GiB is refused, and its estimate is not wrapped.
+// Offsets in the file are 32-bit: a cut past 4 GiB is refused. Its estimate is not wrapped: up
+// to what a long long holds it is exact, beyond that it is the largest long long.
 TEST(CutFailure, CutPastFourGibIsRefused) {
+    constexpr long long kTiles70000 = (70000 / 32 + 1) * (70000 / 16);
+    constexpr long long kLargest = std::numeric_limits<long long>::max();
+    const struct Case {
+        const char* name;
+        int tileWidth, tileHeight, bits;
+        uint32_t side; // pixels, far more than the file holds
+        RECT tiles;
+        long long estimate;
+    } cases[] = {
+        {"PastFourGib", 32, 16, 8, 70000, {0, 0, 3000, 5000}, 128 + 4 * 256 + kTiles70000 * 512},
+        // 2^31 x (2^31 - 1) tiles of 4 bytes: below 2^64 but above the largest long long.
+        {"PastLongLong", 2, 1, 16, 0xFFFFFFFFu, {0, 0, 0x7FFFFFFF, 0x7FFFFFFF}, kLargest},
+        // 2^31 x 2^31 tiles of 4 bytes: 2^64 bytes, which wraps to 0 in 64 bits.
+        {"PastSixtyFourBits", 2, 2, 8, 0xFFFFFFFFu, {0, 0, 0x7FFFFFFF, 0x7FFFFFFF}, kLargest},
+    };
     TestSupport::TempDir dir;
-    auto spec = Spec(Form::B, Coding::Raw);
-    spec.image = VskFixture::MakeImage(1, 1, 8);
-    auto written = VskFixture::Write(spec);
-    // 70,000 x 70,000 pixels of raw tiles: far more than the file holds.
-    written.Put32(4, 70000);
-    written.Put32(8, 70000);
-    Reader source(EngineTest::Save(dir, written.bytes));
-    ASSERT_TRUE(source);
-    const auto target = dir.Path() / "target.vsk";
-    ASSERT_TRUE(VskFixture::WriteFile(target, kOldTarget));
-    const RECT all{0, 0, 3000, 5000};
-    const long long tiles = (70000 / 32 + 1) * (70000 / 16);
-    EXPECT_EQ(VaskCut_EstimateFinalSize(*source, &all), 128 + 4 * 256 + tiles * 512);
-    EXPECT_FALSE(VaskCut_CutTiles(*source, &all, target.c_str()));
-    EXPECT_EQ(FileBytes(target), kOldTarget);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto spec = Spec(Form::B, Coding::Raw);
+        spec.tileWidth = c.tileWidth;
+        spec.tileHeight = c.tileHeight;
+        spec.image = VskFixture::MakeImage(1, 1, c.bits);
+        auto written = VskFixture::Write(spec);
+        written.Put32(4, c.side);
+        written.Put32(8, c.side);
+        Reader source(EngineTest::Save(dir, written.bytes));
+        ASSERT_TRUE(source);
+        const auto target = dir.Path() / "target.vsk";
+        ASSERT_TRUE(VskFixture::WriteFile(target, kOldTarget));
+        EXPECT_EQ(VaskCut_EstimateFinalSize(*source, &c.tiles), c.estimate);
+        EXPECT_FALSE(VaskCut_CutTiles(*source, &c.tiles, target.c_str()));
+        EXPECT_EQ(FileBytes(target), kOldTarget);
+    }
 }
 
 // A write that fails half-way (here the file-size limit of the process) leaves no new file.

@@ -21,10 +21,42 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <new>
 #include <random>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TALVORA_TEST_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TALVORA_TEST_SANITIZED
+#endif
+#endif
+
+// While not 0, every allocation of more bytes fails: this program's stand-in for running out of
+// memory, on whichever thread allocates.
+static std::atomic<size_t> refusedAllocationsAbove{0};
+
+#ifndef TALVORA_TEST_SANITIZED
+void* operator new(size_t size) {
+    const size_t limit = refusedAllocationsAbove.load();
+    if (limit == 0 || size <= limit)
+        if (void* block = std::malloc(size == 0 ? 1 : size))
+            return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, size_t) noexcept {
+    std::free(block);
+}
+#endif
 
 using namespace std::chrono_literals;
 using Settings = TQuarnet_BrowserServer::Settings;
@@ -80,7 +112,7 @@ std::map<std::string, std::vector<uint8_t>> SampleFiles() {
     };
 }
 
-class BrowserServer : public ::testing::Test {
+class BrowserServerTest : public ::testing::Test {
 protected:
     void SetUp() override { WriteStore(SampleFiles()); }
 
@@ -103,6 +135,38 @@ protected:
         for (const auto& record : records)
             table.AddRecord(record);
         ASSERT_TRUE(table.Write(dir_.Path() / "INFO1.QDB", {DatabaseCodeword()}));
+    }
+
+    // Replaces the content table by one page of these CONTENT rows whose child slot after the
+    // last row claims `claimed` more rows: in a page that is not there, or, with `ownChild`, in
+    // the page itself, which then gives its rows again and again.
+    void WriteClaimingContentTable(const std::vector<std::string>& rows, uint32_t claimed,
+                                   bool ownChild) {
+        QdbWriter::QdbTableWriter table({{"CONTENT", QdbWriter::Text, 76}});
+        for (const std::string& row : rows)
+            table.AddRecord({row});
+        // Built plain, changed, then scrambled block by block as the reader expects.
+        std::vector<uint8_t> file = table.Build({.codeword = "", .sortByKey = false});
+        const auto get32 = [&](size_t at) {
+            return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+                   uint32_t(file[at + 3]) << 24;
+        };
+        const auto put32 = [&](size_t at, uint32_t value) {
+            for (size_t i = 0; i < 4; ++i)
+                file[at + i] = uint8_t(value >> (8 * i));
+        };
+        const uint32_t root = get32(4);
+        put32(root + 8 + 4 * rows.size(), ownChild ? root : 0);
+        put32(root + 1028 + 4 * rows.size(), claimed);
+        const std::pair<size_t, size_t> blocks[] = {{16, get32(12)},
+                                                    {root, 2048 + 254 * table.RecordLength()}};
+        for (const auto& [at, size] : blocks) {
+            std::vector<uint8_t> block(file.begin() + long(at), file.begin() + long(at + size));
+            QdbWriter::ScrambleBlock(block, DatabaseCodeword());
+            std::copy(block.begin(), block.end(), file.begin() + long(at));
+        }
+        std::ofstream(dir_.Path() / "INFO2.QDB", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     }
 
     std::unique_ptr<TQuarnet_BrowserServer> Start(Settings settings = {}) {
@@ -193,7 +257,7 @@ TEST(BrowserServerPath, DecodesAsThePageTableKeysPaths) {
         EXPECT_EQ(BrowserServer::DecodeRequestPath(c.path), c.decoded) << c.path;
 }
 
-TEST_F(BrowserServer, RepliesWithTheStoredBytesAndTheContentTypeOfTheReceivedPath) {
+TEST_F(BrowserServerTest, RepliesWithTheStoredBytesAndTheContentTypeOfTheReceivedPath) {
     auto server = Start();
     const struct {
         std::string path;
@@ -231,7 +295,7 @@ TEST_F(BrowserServer, RepliesWithTheStoredBytesAndTheContentTypeOfTheReceivedPat
     }
 }
 
-TEST_F(BrowserServer, MoviePageNamesTheMovieAsReceived) {
+TEST_F(BrowserServerTest, MoviePageNamesTheMovieAsReceived) {
     auto server = Start();
     StringOutputStream out;
     ASSERT_TRUE(server->ServeStoredFile("intro.swfhtml", out));
@@ -262,7 +326,7 @@ TEST_F(BrowserServer, MoviePageNamesTheMovieAsReceived) {
 
 // Page tables whose INDEX or LENGTH do not fit the content rows. The content table holds
 // A B C.GIF (57 bytes, row 1) then BILD.JPEG (1 byte, row 2) then DATEN (58 bytes, rows 3-4).
-TEST_F(BrowserServer, WrongRowNumbersAndLengthsNeverSendStrayBytes) {
+TEST_F(BrowserServerTest, WrongRowNumbersAndLengthsNeverSendStrayBytes) {
     WriteStore({{"A B C.GIF", RandomBytes(57, 2)},
                 {"BILD.JPEG", RandomBytes(1, 4)},
                 {"DATEN", RandomBytes(58, 7)}});
@@ -306,7 +370,51 @@ TEST_F(BrowserServer, WrongRowNumbersAndLengthsNeverSendStrayBytes) {
     }
 }
 
-TEST_F(BrowserServer, MissingOrIncompleteTablesServeNothing) {
+// A content table's page counts can claim about 2^31 rows where it holds a few, and a page that
+// is its own child gives its rows without end: the reply holds the rows there are, never more
+// than the table's file, and the server goes on serving.
+TEST_F(BrowserServerTest, ContentTableClaimingRowsItDoesNotHoldGivesOnlyItsRows) {
+    constexpr uint32_t kClaimed = 0x7FFFFF00;
+    std::vector<std::string> rows;
+    std::string bytes;
+    for (uint32_t seed = 20; seed < 20 + 254; ++seed) {
+        const std::vector<uint8_t> row = RandomBytes(57, seed);
+        rows.push_back(QdbWriter::EncodeBase64(row.data(), row.size()));
+        bytes += AsText(row);
+    }
+    const std::string header = HeaderFor("application/octet-stream");
+    const struct {
+        const char* name;
+        size_t rows;
+        bool ownChild;
+        const char* length;
+    } cases[] = {
+        {"OneRowThenNothing", 1, false, "100000000000"},
+        // 10 MB: enough to pass the table's file many times over.
+        {"PageIsItsOwnChild", 254, true, "10000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePageTable({{"DATEN", "1", c.length}, {"ERSTE", "1", "57"}});
+        WriteClaimingContentTable({rows.begin(), rows.begin() + long(c.rows)}, kClaimed,
+                                  c.ownChild);
+        const auto tableBytes = std::filesystem::file_size(dir_.Path() / "INFO2.QDB");
+        auto server = Start();
+        server->Acquire();
+        const std::string reply = Get(server->GetPort(), "daten");
+        ASSERT_TRUE(reply.starts_with(header));
+        const std::string body = reply.substr(header.size());
+        if (c.ownChild) {
+            EXPECT_TRUE(body.starts_with(bytes));
+            EXPECT_LE(body.size(), tableBytes);
+        } else {
+            EXPECT_TRUE(SameBytes(body, bytes.substr(0, 57)));
+        }
+        EXPECT_TRUE(SameBytes(Get(server->GetPort(), "erste"), header + bytes.substr(0, 57)));
+    }
+}
+
+TEST_F(BrowserServerTest, MissingOrIncompleteTablesServeNothing) {
     StringOutputStream out;
     {
         // A page table without LENGTH.
@@ -337,7 +445,7 @@ TEST_F(BrowserServer, MissingOrIncompleteTablesServeNothing) {
     }
 }
 
-TEST_F(BrowserServer, GateOpensPerDownloadAndClosesAfterTheLastOne) {
+TEST_F(BrowserServerTest, GateOpensPerDownloadAndClosesAfterTheLastOne) {
     auto server = Start({.gateHold = 60ms});
     EXPECT_FALSE(server->GateOpen());
     server->Release(); // without a download: nothing happens
@@ -362,7 +470,7 @@ TEST_F(BrowserServer, GateOpensPerDownloadAndClosesAfterTheLastOne) {
     EXPECT_FALSE(server->GateOpen());
 }
 
-TEST_F(BrowserServer, CurlGetsTheStatusLineTheHeadersAndTheStoredFile) {
+TEST_F(BrowserServerTest, CurlGetsTheStatusLineTheHeadersAndTheStoredFile) {
     auto server = Start();
     server->Acquire();
     const std::filesystem::path headers = dir_.Path() / "headers";
@@ -386,7 +494,7 @@ TEST_F(BrowserServer, CurlGetsTheStatusLineTheHeadersAndTheStoredFile) {
     EXPECT_NE(ExitStatus(curl + Url(*server, "index.htm")), "0\n");
 }
 
-TEST_F(BrowserServer, AnswersOnlyCompleteGetLinesFromTheLocalPeerWhileTheGateIsOpen) {
+TEST_F(BrowserServerTest, AnswersOnlyCompleteGetLinesFromTheLocalPeerWhileTheGateIsOpen) {
     auto server = Start({.requestTimeout = 200ms});
     const uint16_t port = server->GetPort();
     const std::string file =
@@ -412,7 +520,7 @@ TEST_F(BrowserServer, AnswersOnlyCompleteGetLinesFromTheLocalPeerWhileTheGateIsO
               file);
 }
 
-TEST_F(BrowserServer, AbReportsNoFailedRequests) {
+TEST_F(BrowserServerTest, AbReportsNoFailedRequests) {
     auto server = Start();
     server->Acquire();
     const std::optional<std::string> report =
@@ -422,7 +530,7 @@ TEST_F(BrowserServer, AbReportsNoFailedRequests) {
     EXPECT_NE(report->find("Failed requests:        0"), std::string::npos) << *report;
 }
 
-TEST_F(BrowserServer, IdleSilentAndAbortingClientsLeaveTheServerServing) {
+TEST_F(BrowserServerTest, IdleSilentAndAbortingClientsLeaveTheServerServing) {
     auto files = SampleFiles();
     files["BIG.BIN"] = RandomBytes(2 << 20, 8);
     WriteStore(files, 254);
@@ -468,10 +576,31 @@ TEST_F(BrowserServer, IdleSilentAndAbortingClientsLeaveTheServerServing) {
     }
 }
 
+// Whatever one request runs into ends that request only. Here the memory for the reply is
+// refused: that connection closes without a reply, and once memory is back the same request is
+// served.
+TEST_F(BrowserServerTest, RequestThatRunsOutOfMemoryEndsOnlyItsConnection) {
+#ifdef TALVORA_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers bring their own allocation functions";
+#endif
+    auto files = SampleFiles();
+    files["BIG.BIN"] = RandomBytes(2 << 20, 10);
+    WriteStore(files, 254);
+    auto server = Start();
+    server->Acquire();
+    const uint16_t port = server->GetPort();
+    refusedAllocationsAbove = 1 << 20;
+    const std::string refused = Get(port, "big.bin");
+    refusedAllocationsAbove = 0;
+    EXPECT_EQ(refused, "");
+    EXPECT_TRUE(SameBytes(Get(port, "big.bin"),
+                          HeaderFor("application/octet-stream") + AsText(files_.at("BIG.BIN"))));
+}
+
 // Closing a socket with unread input sends a reset, which throws away whatever of the reply the
 // kernel had not sent yet. A client that sends more than the server reads and is slow to read
 // must still get the whole file.
-TEST_F(BrowserServer, ReplyIsNotCutShortByUnreadInput) {
+TEST_F(BrowserServerTest, ReplyIsNotCutShortByUnreadInput) {
     auto server = Start();
     server->Acquire();
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -499,7 +628,7 @@ TEST_F(BrowserServer, ReplyIsNotCutShortByUnreadInput) {
     EXPECT_TRUE(SameBytes(reply, expected));
 }
 
-TEST_F(BrowserServer, CanServeOnAnotherThreadWhileRequestsAreServed) {
+TEST_F(BrowserServerTest, CanServeOnAnotherThreadWhileRequestsAreServed) {
     auto server = Start();
     server->Acquire();
     std::atomic<bool> done{false};
@@ -523,7 +652,7 @@ TEST_F(BrowserServer, CanServeOnAnotherThreadWhileRequestsAreServed) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(BrowserServer, PortInUseIsReportedAndLeavesNoServer) {
+TEST_F(BrowserServerTest, PortInUseIsReportedAndLeavesNoServer) {
     const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -544,7 +673,7 @@ TEST_F(BrowserServer, PortInUseIsReportedAndLeavesNoServer) {
     EXPECT_TRUE(server.CanServe("daten"));
 }
 
-TEST_F(BrowserServer, ServersStopPromptlyEvenWithAClientConnected) {
+TEST_F(BrowserServerTest, ServersStopPromptlyEvenWithAClientConnected) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) {
         auto server = Start({.requestTimeout = 200ms});
