@@ -69,6 +69,8 @@ protected:
         maps_.push_back(map);
         return map;
     }
+    // Closes a map opened elsewhere with the test's own.
+    void Adopt(VSK_MapHandle map) { maps_.push_back(map); }
     const std::filesystem::path& Dir() const { return dir_.Path(); }
 
 private:

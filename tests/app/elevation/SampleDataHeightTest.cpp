@@ -94,6 +94,8 @@ TEST_F(SampleDataHeights, BothMapsFillSlotsTwoAndThree) {
     ASSERT_NE(map2, 0u);
     ASSERT_NE(map3, 0u);
     EXPECT_NE(map2, map3);
+    Adopt(map2);
+    Adopt(map3);
     // Slot 0 stays empty: zone 5 takes its nearest neighbour.
     EXPECT_EQ(FindDHMMapSlot(StartIn(5), out), map3);
     EXPECT_EQ(out.context, 3u);
@@ -110,6 +112,7 @@ TEST_F(SampleDataHeights, OneMapGoesToSlotZero) {
     Coord out{};
     const VSK_MapHandle map = FindDHMMapSlot(StartIn(2), out);
     ASSERT_NE(map, 0u);
+    Adopt(map);
     for (const DWORD zone : {3u, 5u}) {
         EXPECT_EQ(FindDHMMapSlot(StartIn(zone), out), map);
         EXPECT_EQ(out.context, zone);
