@@ -2,6 +2,7 @@
 
 #include "Editions.h"
 
+#include "elevation/DHM.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/EscapedException.h"
@@ -81,7 +82,8 @@ void TAppInitModule::InitApp() {
     Modul::Function_Center::Create();
     Modul::Function_Zoom::Create();
     Modul::Function_ObjectClick::Create();
-    // 18. Elevation model, height profile, map links, coordinate display (not built yet).
+    // 18. The elevation model; height profile, map links, coordinate display (not built yet).
+    Modul::DHM::Create();
     // 19. File loaders and savers (not built yet).
     // 20. The drawing module and its add-ons (not built yet).
     // 21. Print defaults; 22. print modules (not built yet).

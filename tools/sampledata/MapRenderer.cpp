@@ -230,8 +230,8 @@ RenderHeights(const Terrain& terrain, const Extent& e,
     image.pixels.resize(size_t(e.width) * size_t(e.height));
     for (int y = 0; y < e.height; ++y)
         for (int x = 0; x < e.width; ++x) {
-            const auto [easting, northing] = toTerrain(e.left + (x + 0.5) * e.metresPerPixel,
-                                                       e.top - (y + 0.5) * e.metresPerPixel);
+            const auto [easting, northing] =
+                toTerrain(e.left + x * e.metresPerPixel, e.top - y * e.metresPerPixel);
             // 0 means no data; every point has a height here.
             const double dm = std::round(terrain.Height(easting, northing) * 10);
             image.pixels[size_t(y) * size_t(e.width) + size_t(x)] =

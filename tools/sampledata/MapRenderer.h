@@ -44,8 +44,9 @@ struct MapLook {
 
 VskFixture::Image RenderMap(const Terrain& terrain, const Extent& extent, const MapLook& look);
 
-// Heights in decimetres at the pixel centres; the point of a pixel is handed to `toTerrain`
-// first, which puts it into the terrain's zone.
+// Heights in decimetres at grid points: pixel (x, y) holds the height at its top left corner,
+// the point the engine's georeference puts on the pixel and the elevation model reads it as.
+// The point is handed to `toTerrain` first, which puts it into the terrain's zone.
 VskFixture::Image RenderHeights(
     const Terrain& terrain, const Extent& extent,
     const std::function<std::pair<double, double>(double easting, double northing)>& toTerrain);
