@@ -225,10 +225,31 @@ QPen DeviceContext::MakePen() const {
     return pen;
 }
 
+bool IsHatch(BrushStyle style) {
+    return style != BrushStyle::Solid && style != BrushStyle::Null;
+}
+
 QBrush DeviceContext::MakeBrush() const {
-    if (state_.brush.style == BrushStyle::Null)
+    const QColor color = ToQColor(state_.brush.color);
+    switch (state_.brush.style) {
+    case BrushStyle::Solid:
+        return QBrush(color);
+    case BrushStyle::Null:
         return QBrush(Qt::NoBrush);
-    return QBrush(ToQColor(state_.brush.color));
+    case BrushStyle::Horizontal:
+        return QBrush(color, Qt::HorPattern);
+    case BrushStyle::Vertical:
+        return QBrush(color, Qt::VerPattern);
+    case BrushStyle::ForwardDiagonal:
+        return QBrush(color, Qt::FDiagPattern);
+    case BrushStyle::BackwardDiagonal:
+        return QBrush(color, Qt::BDiagPattern);
+    case BrushStyle::Cross:
+        return QBrush(color, Qt::CrossPattern);
+    case BrushStyle::DiagonalCross:
+        return QBrush(color, Qt::DiagCrossPattern);
+    }
+    return QBrush(color);
 }
 
 void DeviceContext::TouchStroke(const QRect& r) {
