@@ -118,10 +118,14 @@ void DeviceContext::DrawImage(const QPoint& at, const QImage& image) {
 }
 
 void DeviceContext::ApplyClip() {
-    if (state_.clip)
+    if (state_.clip) {
+        // Once clipping was turned off, a region of more than one rectangle set without turning
+        // it on first does not hold wide pens.
+        painter_.setClipping(true);
         painter_.setClipRegion(*state_.clip);
-    else
+    } else {
         painter_.setClipping(false);
+    }
 }
 
 void DeviceContext::IntersectClipRect(const QRect& r) {

@@ -285,3 +285,22 @@ TEST(DeviceContext, HatchBrushesDrawLinesInTheirDirections) {
     EXPECT_FALSE(IsHatch(BrushStyle::Solid));
     EXPECT_FALSE(IsHatch(BrushStyle::Null));
 }
+
+// A polygon's region selected between Save and Restore, twice over: each holds a wide pen.
+TEST(DeviceContext, PolygonClipHoldsAfterARestore) {
+    QImage target = Blank(60, 60);
+    ImageDeviceContext dc(target);
+    dc.SetPen(Pen{PenStyle::Solid, 6, TALVORA_RGB(255, 0, 0)});
+    const QPolygon lower(QList<QPoint>{{10, 10}, {50, 50}, {10, 50}});
+    const QPolygon upper(QList<QPoint>{{10, 10}, {50, 10}, {50, 50}});
+    for (const QPolygon& triangle : {lower, upper}) {
+        const int level = dc.Save();
+        dc.SelectClipRegion(QRegion(triangle, Qt::OddEvenFill));
+        const QPoint across[] = {{0, 30}, {60, 30}};
+        dc.Polyline(across);
+        dc.Restore(level);
+    }
+    EXPECT_EQ(target.pixel(30, 30), qRgb(255, 0, 0));
+    for (int x : {0, 5, 8, 52, 55, 59})
+        EXPECT_EQ(target.pixel(x, 30), qRgb(10, 20, 30)) << x;
+}
