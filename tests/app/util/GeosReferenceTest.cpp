@@ -231,7 +231,8 @@ TEST(GeosReference, PolygonsAndLinesAgreeWithGeos) {
         auto near = [](QPoint q, Pt p) {
             return std::abs(q.x() - p.x) <= 1 && std::abs(q.y() - p.y) <= 1;
         };
-        for (const auto& [first, last] : runs) {
+        for (const auto& run : runs) {
+            const QPoint first = run.first, last = run.second;
             const bool matched = std::any_of(geos.begin(), geos.end(), [&](const auto& part) {
                 return (near(first, part.first) && near(last, part.second)) ||
                        (near(first, part.second) && near(last, part.first));
