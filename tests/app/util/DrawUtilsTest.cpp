@@ -385,8 +385,8 @@ TEST(TransparentBitmapDrawer, BothModesDrawTheSamePixels) {
     EXPECT_EQ(probe.Stride(), 16);
     EXPECT_EQ(probe.TransparentColor(), t);
 
-    for (const QRect dest :
-         {QRect(3, 2, 5, 4), QRect(1, 1, 10, 8), QRect(0, 3, 15, 8), QRect(2, 2, 20, 12)}) {
+    for (const QRect dest : {QRect(3, 2, 5, 4), QRect(1, 1, 10, 8), QRect(0, 3, 15, 8),
+                             QRect(2, 2, 20, 12), QRect(1, 2, 13, 11), QRect(0, 0, 3, 3)}) {
         SCOPED_TRACE(std::to_string(dest.width()) + "x" + std::to_string(dest.height()));
         QImage copied = White(30, 20);
         QImage filled = White(30, 20);
@@ -402,16 +402,22 @@ TEST(TransparentBitmapDrawer, BothModesDrawTheSamePixels) {
         }
         EXPECT_EQ(Differences(copied, filled), "");
         // Every destination pixel shows its source pixel, the transparent ones the background.
-        const int sx = dest.width() / 5, sy = dest.height() / 4;
+        // Source pixel k covers destination pixels k * D / n up to (k + 1) * D / n.
+        auto source = [](int d, int size, int n) {
+            int k = 0;
+            while ((k + 1) * size / n <= d)
+                k++;
+            return size_t(k);
+        };
         for (int y = 0; y < dest.height(); ++y) {
             for (int x = 0; x < dest.width(); ++x) {
-                const QRgb source = rows[size_t(y / sy)][size_t(x / sx)];
+                const QRgb expected = rows[source(y, dest.height(), 4)][source(x, dest.width(), 5)];
                 ASSERT_EQ(copied.pixel(dest.left() + x, dest.top() + y),
-                          source == t ? kWhite : source)
+                          expected == t ? kWhite : expected)
                     << x << "," << y;
             }
         }
-        EXPECT_EQ(CountNot(copied, kWhite) <= dest.width() * dest.height(), true);
+        EXPECT_EQ(CountNot(copied, kWhite), CountNot(copied.copy(dest), kWhite));
     }
 }
 
