@@ -118,10 +118,14 @@ void DeviceContext::DrawImage(const QPoint& at, const QImage& image) {
 }
 
 void DeviceContext::ApplyClip() {
-    if (state_.clip)
+    if (state_.clip) {
+        // Once clipping was turned off, a region of more than one rectangle set without turning
+        // it on first does not hold wide pens.
+        painter_.setClipping(true);
         painter_.setClipRegion(*state_.clip);
-    else
+    } else {
         painter_.setClipping(false);
+    }
 }
 
 void DeviceContext::IntersectClipRect(const QRect& r) {
@@ -225,10 +229,31 @@ QPen DeviceContext::MakePen() const {
     return pen;
 }
 
+bool IsHatch(BrushStyle style) {
+    return style != BrushStyle::Solid && style != BrushStyle::Null;
+}
+
 QBrush DeviceContext::MakeBrush() const {
-    if (state_.brush.style == BrushStyle::Null)
+    const QColor color = ToQColor(state_.brush.color);
+    switch (state_.brush.style) {
+    case BrushStyle::Solid:
+        return QBrush(color);
+    case BrushStyle::Null:
         return QBrush(Qt::NoBrush);
-    return QBrush(ToQColor(state_.brush.color));
+    case BrushStyle::Horizontal:
+        return QBrush(color, Qt::HorPattern);
+    case BrushStyle::Vertical:
+        return QBrush(color, Qt::VerPattern);
+    case BrushStyle::ForwardDiagonal:
+        return QBrush(color, Qt::FDiagPattern);
+    case BrushStyle::BackwardDiagonal:
+        return QBrush(color, Qt::BDiagPattern);
+    case BrushStyle::Cross:
+        return QBrush(color, Qt::CrossPattern);
+    case BrushStyle::DiagonalCross:
+        return QBrush(color, Qt::DiagCrossPattern);
+    }
+    return QBrush(color);
 }
 
 void DeviceContext::TouchStroke(const QRect& r) {

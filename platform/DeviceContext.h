@@ -37,7 +37,20 @@ struct DibView {
 };
 
 enum class PenStyle { Solid, Dash, Dot, DashDot, Null };
-enum class BrushStyle { Solid, Null };
+// The hatch styles draw lines 8 pixels apart in the brush colour, aligned to the device origin
+// so that neighbouring figures hatch in register: horizontal, vertical, forward diagonal (down
+// to the right), backward diagonal (up to the right), cross (both straight), diagonal cross.
+enum class BrushStyle {
+    Solid,
+    Null,
+    Horizontal,
+    Vertical,
+    ForwardDiagonal,
+    BackwardDiagonal,
+    Cross,
+    DiagonalCross
+};
+bool IsHatch(BrushStyle style);
 enum class Rop2 { CopyPen, Not, XorPen };
 enum class BkMode { Transparent, Opaque };
 

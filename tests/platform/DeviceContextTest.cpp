@@ -211,3 +211,96 @@ TEST(DeviceContext, WindowKindRepaintsWhatChanged) {
     }
     EXPECT_EQ(backing.pixel(4, 4), qRgb(1, 2, 3));
 }
+
+// Every painted pixel of a hatch lies on a line painted from edge to edge in one of the style's
+// directions, each of those directions has such a line, and unpainted pixels remain. Lines are
+// aligned to the device, so two halves painted apart match the whole painted at once.
+TEST(DeviceContext, HatchBrushesDrawLinesInTheirDirections) {
+    enum Dir { Across = 1, Down = 2, DownRight = 4, UpRight = 8 };
+    const struct {
+        BrushStyle style;
+        int dirs;
+    } cases[] = {
+        {BrushStyle::Horizontal, Across},         {BrushStyle::Vertical, Down},
+        {BrushStyle::ForwardDiagonal, DownRight}, {BrushStyle::BackwardDiagonal, UpRight},
+        {BrushStyle::Cross, Across | Down},       {BrushStyle::DiagonalCross, DownRight | UpRight},
+    };
+    constexpr int kSize = 40;
+    const QPoint square[] = {{0, 0}, {kSize, 0}, {kSize, kSize}, {0, kSize}};
+    const QPoint left[] = {{0, 0}, {kSize / 2, 0}, {kSize / 2, kSize}, {0, kSize}};
+    const QPoint right[] = {{kSize / 2, 0}, {kSize, 0}, {kSize, kSize}, {kSize / 2, kSize}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        EXPECT_TRUE(IsHatch(c.style));
+        QImage whole = Blank(kSize, kSize);
+        QImage halves = whole;
+        for (auto* image : {&whole, &halves}) {
+            ImageDeviceContext dc(*image);
+            dc.SetPen(Pen{PenStyle::Null, 1, 0});
+            dc.SetBrush(Brush{c.style, TALVORA_RGB(200, 0, 0)});
+            if (image == &whole) {
+                dc.Polygon(square);
+            } else {
+                dc.Polygon(left);
+                dc.Polygon(right);
+            }
+        }
+        EXPECT_EQ(whole, halves);
+
+        const QRgb ink = qRgb(200, 0, 0);
+        auto inside = [](int x, int y) { return x >= 0 && y >= 0 && x < kSize && y < kSize; };
+        // Whether the line through (x, y) in direction (dx, dy) is painted everywhere.
+        auto fullLine = [&](int x, int y, int dx, int dy) {
+            while (inside(x - dx, y - dy))
+                x -= dx, y -= dy;
+            for (; inside(x, y); x += dx, y += dy)
+                if (whole.pixel(x, y) != ink)
+                    return false;
+            return true;
+        };
+        const struct {
+            int bit, dx, dy;
+        } dirs[] = {{Across, 1, 0}, {Down, 0, 1}, {DownRight, 1, 1}, {UpRight, 1, -1}};
+        int found = 0;
+        int blank = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                if (whole.pixel(x, y) != ink) {
+                    blank++;
+                    continue;
+                }
+                bool onLine = false;
+                for (const auto& d : dirs) {
+                    if ((c.dirs & d.bit) && fullLine(x, y, d.dx, d.dy)) {
+                        onLine = true;
+                        found |= d.bit;
+                    }
+                }
+                ASSERT_TRUE(onLine) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(found, c.dirs);
+        EXPECT_GT(blank, kSize * kSize / 2);
+    }
+    EXPECT_FALSE(IsHatch(BrushStyle::Solid));
+    EXPECT_FALSE(IsHatch(BrushStyle::Null));
+}
+
+// A polygon's region selected between Save and Restore, twice over: each holds a wide pen.
+TEST(DeviceContext, PolygonClipHoldsAfterARestore) {
+    QImage target = Blank(60, 60);
+    ImageDeviceContext dc(target);
+    dc.SetPen(Pen{PenStyle::Solid, 6, TALVORA_RGB(255, 0, 0)});
+    const QPolygon lower(QList<QPoint>{{10, 10}, {50, 50}, {10, 50}});
+    const QPolygon upper(QList<QPoint>{{10, 10}, {50, 10}, {50, 50}});
+    for (const QPolygon& triangle : {lower, upper}) {
+        const int level = dc.Save();
+        dc.SelectClipRegion(QRegion(triangle, Qt::OddEvenFill));
+        const QPoint across[] = {{0, 30}, {60, 30}};
+        dc.Polyline(across);
+        dc.Restore(level);
+    }
+    EXPECT_EQ(target.pixel(30, 30), qRgb(255, 0, 0));
+    for (int x : {0, 5, 8, 52, 55, 59})
+        EXPECT_EQ(target.pixel(x, 30), qRgb(10, 20, 30)) << x;
+}
