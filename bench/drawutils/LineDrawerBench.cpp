@@ -39,7 +39,7 @@ struct Scene {
         spec.image = VskFixture::MakeImage(256, 256, 8, 5);
         const auto path = std::filesystem::temp_directory_path() / "talvora_drawutils_bench.vsk";
         VskFixture::WriteFile(path, VskFixture::Write(spec).bytes);
-        window.SetPathName(path.string());
+        window.SetMapFile(path, 0, std::nullopt);
         std::filesystem::remove(path); // the engine holds the file open
         image.fill(Qt::white);
         event.handler = MapEventInfo::Handler::Paint;

@@ -42,7 +42,7 @@ protected:
         EXPECT_TRUE(VskFixture::WriteFile(path, VskFixture::Write(spec).bytes));
         window.resize(200, 150);
         window.show();
-        window.SetPathName(path);
+        window.SetMapFile(path, 0, std::nullopt);
         QCoreApplication::processEvents();
         window.SetCenterPos(Coord{VSK_KIND_MAPPIXEL, 0, 230, 170});
         sx = window.HorzScrollPos();
