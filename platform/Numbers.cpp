@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace Platform {
 
@@ -146,6 +147,16 @@ std::string FormatGermanInt(long long value) {
     if (digits[0] == '-')
         return "-" + GroupThousands(std::string_view(digits).substr(1));
     return GroupThousands(digits);
+}
+
+std::optional<int32_t> DoubleToInt32(double value) {
+    if (std::isnan(value))
+        return std::nullopt;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
 }
 
 } // namespace Platform

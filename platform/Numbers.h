@@ -4,6 +4,7 @@
 // for display in the German forms.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ std::string FormatFixed(double value, int decimals = 6);
 // empty or non-numeric text.
 std::optional<double> ParseDouble(std::string_view text, size_t* used = nullptr);
 std::optional<long long> ParseInt(std::string_view text, size_t* used = nullptr);
+
+// A double as a 32-bit integer: truncated toward zero, held at the ends of the range beyond it;
+// nothing for NaN.
+std::optional<int32_t> DoubleToInt32(double value);
 
 // For display: "," before the decimals and "." between thousands ("1.234,50").
 std::string FormatGerman(double value, int decimals);

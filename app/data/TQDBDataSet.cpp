@@ -1,5 +1,6 @@
 #include "TQDBDataSet.h"
 
+#include "platform/Numbers.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -52,10 +53,7 @@ std::string TQDBField::AsString() const {
 // reads as NaN counts as no value.
 int32_t TQDBField::AsInteger() const {
     if (type_ == TFieldType::Float) {
-        const double value = AsFloat();
-        return std::isnan(value)
-                   ? 0
-                   : static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+        return Platform::DoubleToInt32(AsFloat()).value_or(0);
     }
     int32_t value = 0;
     if (type_ != TFieldType::Integer || !dataSet_.GetFieldData(dataSet_.RecNo(), fieldNo_, &value))

@@ -16,17 +16,6 @@ int32_t Saturate(long long value) {
     return static_cast<int32_t>(value);
 }
 
-// Truncated toward zero; nothing for NaN.
-std::optional<int32_t> DoubleToInt(double value) {
-    if (std::isnan(value))
-        return std::nullopt;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 std::optional<int32_t> TextToInt(const std::string& text) {
     if (const auto value = Platform::ParseInt(text))
         return Saturate(*value);
@@ -95,7 +84,7 @@ int32_t XML_StreamTarget::GetValueInt(int32_t fallback) const {
     std::optional<int32_t> value;
     switch (valueFlags_ & kKindMask) {
     case kDouble:
-        value = DoubleToInt(valueDouble_);
+        value = Platform::DoubleToInt32(valueDouble_);
         break;
     case kText:
         value = TextToInt(valueText_);
