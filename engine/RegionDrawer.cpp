@@ -52,12 +52,14 @@ template <int Bits> uint32_t PixelColour(const uint8_t* row, int x, const Colour
     }
 }
 
-// Zoomed position i within a tile shows tile position floor((i + 0.5) * side / zoomedSide): the
-// map-wide sampling rule, since a zoomed tile side is exactly side x zoom.
-std::vector<int> Samples(int count, int side, int zoomedSide) {
+// Zoomed positions first .. first + count - 1 within a tile show tile positions
+// floor((i + 0.5) * side / zoomedSide): the map-wide sampling rule, since a zoomed tile side is
+// exactly side x zoom.
+std::vector<int> Samples(int first, int count, int side, int zoomedSide) {
     std::vector<int> s(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        s[size_t(i)] = static_cast<int>((2 * int64_t(i) + 1) * side / (2 * int64_t(zoomedSide)));
+        s[size_t(i)] =
+            static_cast<int>((2 * int64_t(first + i) + 1) * side / (2 * int64_t(zoomedSide)));
     return s;
 }
 
@@ -104,37 +106,39 @@ QImage Sampled(const TileView& tile, int bits, const std::vector<int>& cols,
     return out;
 }
 
-// The source pixels a zoomed pixel covers along one axis, with the length of the overlap. On a
-// grid refined by both sides every bound is whole: zoomed pixel j spans [j * side,
-// (j + 1) * side), source pixel s spans [s * zoomedSide, (s + 1) * zoomedSide); the weights of
-// one zoomed pixel add up to side.
+// The source pixels that zoomed pixels first .. first + count - 1 cover along one axis, with the
+// length of each overlap. On a grid refined by both sides every bound is whole: zoomed pixel j
+// spans [j * side, (j + 1) * side), source pixel s spans [s * zoomedSide, (s + 1) * zoomedSide);
+// the weights of one zoomed pixel add up to side.
 struct Share {
     int source;
     int64_t weight;
 };
-std::vector<std::vector<Share>> Shares(int count, int side, int zoomedSide) {
+std::vector<std::vector<Share>> Shares(int first, int count, int side, int zoomedSide) {
     std::vector<std::vector<Share>> all(static_cast<size_t>(count));
-    for (int j = 0; j < count; ++j) {
-        const int64_t lo = int64_t(j) * side;
+    for (int i = 0; i < count; ++i) {
+        const int64_t lo = int64_t(first + i) * side;
         const int64_t hi = lo + side;
         for (int64_t s = lo / zoomedSide; s * zoomedSide < hi; ++s) {
             const int64_t from = std::max(lo, s * zoomedSide);
             const int64_t to = std::min(hi, (s + 1) * zoomedSide);
-            all[size_t(j)].push_back(Share{int(s), to - from});
+            all[size_t(i)].push_back(Share{int(s), to - from});
         }
     }
     return all;
 }
 
-// A reduced 8-bit tile by area averaging: every zoomed pixel is the overlap-weighted mean of the
-// colours of the source pixels it covers, rounded to nearest.
+// The part of a zoomed 8-bit tile by area averaging: every zoomed pixel is the overlap-weighted
+// mean of the colours of the source pixels it covers, rounded to nearest.
 QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedTileWidth,
-                int zoomedTileHeight, int width, int height, const ColourTable& colours) {
+                int zoomedTileHeight, const QRect& part, const ColourTable& colours) {
+    const int width = part.width();
+    const int height = part.height();
     QImage out(width, height, QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    const auto across = Shares(width, tileWidth, zoomedTileWidth);
-    const auto down = Shares(height, tileHeight, zoomedTileHeight);
+    const auto across = Shares(part.left(), width, tileWidth, zoomedTileWidth);
+    const auto down = Shares(part.top(), height, tileHeight, zoomedTileHeight);
     const uint64_t total = uint64_t(tileWidth) * uint64_t(tileHeight);
     std::vector<uint64_t> sum(size_t(width) * 3);
     for (int i = 0; i < height; ++i) {
@@ -165,10 +169,22 @@ QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedT
     return out;
 }
 
+// The pixels of `part` out of a picture that shows at least that part, without copying them.
+QImage PartOf(const PreparedTileCache::Picture& picture, const QRect& part) {
+    if (picture.part == part)
+        return picture.image;
+    const QPoint from = part.topLeft() - picture.part.topLeft();
+    return QImage(picture.image.constScanLine(from.y()) + size_t(from.x()) * 4, part.width(),
+                  part.height(), picture.image.bytesPerLine(), picture.image.format());
+}
+
+// Draws tiles as pictures of the part of each zoomed tile that can show, never of more: the
+// memory and work of a drawing follow the drawn area, however large a tile is.
 class TileDrawer {
 public:
     TileDrawer(MapHandle& map, Platform::DeviceContext& dc)
-        : map_(map), source_(*map.source), dc_(dc), colours_(ColoursOf(map)) {}
+        : map_(map), source_(*map.source), dc_(dc), clipBox_(dc.ClipBox()),
+          colours_(ColoursOf(map)) {}
 
     void Draw(int column, int row, const uint8_t* bytes, QPoint at) {
         const BITMAPINFOHEADER& h = source_.TileHeader();
@@ -183,69 +199,39 @@ public:
         const int sh = row == source_.TileRows() - 1 && restH ? restH : th;
         const int destW = w == tw ? ztw : int(int64_t(w) * ztw / tw);
         const int destH = sh == th ? zth : int(int64_t(sh) * zth / th);
-        if (destW <= 0 || destH <= 0)
+        const QRect visible = QRect(at, QSize(destW, destH)).intersected(clipBox_);
+        if (visible.isEmpty())
             return;
         if (map_.layerMask == 0) {
-            dc_.FillRect(QRect(at, QSize(destW, destH)), TALVORA_RGB(255, 255, 255));
+            dc_.FillRect(visible, TALVORA_RGB(255, 255, 255));
             return;
         }
 
-        const bool reduced = ztw < tw;
+        const QRect part = visible.translated(-at);
         const int bits = h.biBitCount;
-        const bool averaged = reduced && map_.highQuality && bits == 8;
-        const PreparedTileCache::Key key{&source_,           column,  row, reduced ? ztw : tw,
-                                         reduced ? zth : th, averaged};
+        // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
+        const bool averaged = map_.highQuality && bits == 8 && ztw != tw;
+        const PreparedTileCache::Key key{&source_, column, row, ztw, zth, averaged};
         PreparedTileCache& cache = PreparedTileCache::Process();
-        const QImage* picture = cache.Find(key, colours_);
-        QImage made;
-        if (!picture) {
-            const TileView tile{bytes, th, ((tw * bits + 31) / 32) * 4};
-            if (averaged)
-                made = Averaged(tile, tw, th, ztw, zth, destW, destH, colours_);
-            else if (reduced)
-                made =
-                    Sampled(tile, bits, Samples(destW, tw, ztw), Samples(destH, th, zth), colours_);
-            else
-                made = Sampled(tile, bits, Samples(w, tw, tw), Samples(sh, th, th), colours_);
-            if (made.isNull())
-                return; // no memory for it: the tile stays undrawn
-            picture = &made;
+        if (const PreparedTileCache::Picture* held = cache.Find(key, colours_, part)) {
+            dc_.DrawImage(visible.topLeft(), PartOf(*held, part));
+            return;
         }
-        if (reduced || ztw == tw)
-            dc_.DrawImage(at, *picture);
-        else
-            DrawEnlarged(*picture, QRect(at, QSize(destW, destH)));
-        if (!made.isNull())
-            cache.Put(key, colours_, std::move(made));
+        const TileView tile{bytes, th, ((tw * bits + 31) / 32) * 4};
+        QImage made = averaged ? Averaged(tile, tw, th, ztw, zth, part, colours_)
+                               : Sampled(tile, bits, Samples(part.left(), part.width(), tw, ztw),
+                                         Samples(part.top(), part.height(), th, zth), colours_);
+        if (made.isNull())
+            return; // no memory for it: the tile stays undrawn
+        dc_.DrawImage(visible.topLeft(), made);
+        cache.Put(key, colours_, PreparedTileCache::Picture{std::move(made), part});
     }
 
 private:
-    // Only the part that can show is enlarged, never the whole zoomed tile.
-    void DrawEnlarged(const QImage& picture, const QRect& zoomed) {
-        const QRect visible = zoomed.intersected(dc_.ClipBox());
-        if (visible.isEmpty())
-            return;
-        QImage out(visible.size(), QImage::Format_RGB32);
-        if (out.isNull())
-            return;
-        const int tw = source_.TileHeader().biWidth;
-        const int th = source_.TileHeader().biHeight;
-        const auto all = Samples(visible.right() - zoomed.left() + 1, tw, map_.zoomedTileWidth);
-        const std::vector<int> cols(all.begin() + (visible.left() - zoomed.left()), all.end());
-        for (int y = 0; y < visible.height(); ++y) {
-            const int64_t zy = visible.top() - zoomed.top() + y;
-            const int sy = int((2 * zy + 1) * th / (2 * int64_t(map_.zoomedTileHeight)));
-            const auto* from = reinterpret_cast<const uint32_t*>(picture.constScanLine(sy));
-            auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
-            for (size_t x = 0; x < cols.size(); ++x)
-                line[x] = from[cols[x]];
-        }
-        dc_.DrawImage(visible.topLeft(), out);
-    }
-
     MapHandle& map_;
     RasterSource& source_;
     Platform::DeviceContext& dc_;
+    const QRect clipBox_; // nothing outside it can show
     const ColourTable colours_;
 };
 
