@@ -4,6 +4,7 @@
 #include "TileCache.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace Engine {
@@ -112,21 +113,53 @@ QImage Sampled(const TileView& tile, int bits, const std::vector<int>& cols,
 // the weights of one zoomed pixel add up to side.
 struct Share {
     int source;
-    int64_t weight;
+    uint32_t weight;
 };
-std::vector<std::vector<Share>> Shares(int first, int count, int side, int zoomedSide) {
-    std::vector<std::vector<Share>> all(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int64_t lo = int64_t(first + i) * side;
-        const int64_t hi = lo + side;
-        for (int64_t s = lo / zoomedSide; s * zoomedSide < hi; ++s) {
-            const int64_t from = std::max(lo, s * zoomedSide);
-            const int64_t to = std::min(hi, (s + 1) * zoomedSide);
-            all[size_t(i)].push_back(Share{int(s), to - from});
+class Shares {
+public:
+    Shares(int first, int count, int side, int zoomedSide) {
+        begin_.reserve(size_t(count) + 1);
+        for (int i = 0; i < count; ++i) {
+            begin_.push_back(shares_.size());
+            const int64_t lo = int64_t(first + i) * side;
+            const int64_t hi = lo + side;
+            for (int64_t s = lo / zoomedSide; s * zoomedSide < hi; ++s) {
+                const int64_t from = std::max(lo, s * zoomedSide);
+                const int64_t to = std::min(hi, (s + 1) * zoomedSide);
+                shares_.push_back(Share{int(s), uint32_t(to - from)});
+            }
         }
+        begin_.push_back(shares_.size());
     }
-    return all;
-}
+    // The shares of zoomed pixel first + i.
+    std::span<const Share> Of(int i) const {
+        return {shares_.data() + begin_[size_t(i)], shares_.data() + begin_[size_t(i) + 1]};
+    }
+
+private:
+    std::vector<Share> shares_;
+    std::vector<size_t> begin_;
+};
+
+// (n + d / 2) / d rounded down, for one d and many n below 2^52: the quotient through the
+// reciprocal is off by at most one, which one comparison each way puts right.
+class RoundedDivision {
+public:
+    explicit RoundedDivision(int64_t d) : d_(d), inverse_(1.0 / double(d)) {}
+    int operator()(uint64_t sum) const {
+        const int64_t n = int64_t(sum) + d_ / 2;
+        int64_t q = int64_t(double(n) * inverse_);
+        if (q * d_ > n)
+            --q;
+        else if ((q + 1) * d_ <= n)
+            ++q;
+        return int(q);
+    }
+
+private:
+    int64_t d_;
+    double inverse_;
+};
 
 // The part of a zoomed 8-bit tile by area averaging: every zoomed pixel is the overlap-weighted
 // mean of the colours of the source pixels it covers, rounded to nearest.
@@ -137,33 +170,57 @@ QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedT
     QImage out(width, height, QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    const auto across = Shares(part.left(), width, tileWidth, zoomedTileWidth);
-    const auto down = Shares(part.top(), height, tileHeight, zoomedTileHeight);
-    const uint64_t total = uint64_t(tileWidth) * uint64_t(tileHeight);
+    const Shares across(part.left(), width, tileWidth, zoomedTileWidth);
+    const Shares down(part.top(), height, tileHeight, zoomedTileHeight);
+    const RoundedDivision mean(int64_t(tileWidth) * tileHeight);
+
+    // A source row weighted across: for every zoomed column the colour sums of its source
+    // pixels, each below 255 x tile width. Neighbouring zoomed rows share source rows, so the
+    // two made last are kept.
+    struct AcrossRow {
+        int source = -1;
+        std::vector<uint32_t> sums;
+    };
+    AcrossRow kept[2];
+    int older = 0;
+    const auto acrossRow = [&](int source) -> const std::vector<uint32_t>& {
+        for (int k = 0; k < 2; ++k)
+            if (kept[k].source == source) {
+                older = 1 - k;
+                return kept[k].sums;
+            }
+        AcrossRow& made = kept[older];
+        older = 1 - older;
+        made.source = source;
+        made.sums.resize(size_t(width) * 3);
+        const uint8_t* row = tile.Row(source);
+        for (int j = 0; j < width; ++j) {
+            uint32_t r = 0, g = 0, b = 0;
+            for (const Share& h : across.Of(j)) {
+                const uint32_t c = colours.values[row[h.source]];
+                r += uint32_t(qRed(c)) * h.weight;
+                g += uint32_t(qGreen(c)) * h.weight;
+                b += uint32_t(qBlue(c)) * h.weight;
+            }
+            made.sums[size_t(j) * 3] = r;
+            made.sums[size_t(j) * 3 + 1] = g;
+            made.sums[size_t(j) * 3 + 2] = b;
+        }
+        return made.sums;
+    };
+
     std::vector<uint64_t> sum(size_t(width) * 3);
     for (int i = 0; i < height; ++i) {
         std::fill(sum.begin(), sum.end(), 0);
-        for (const Share& v : down[size_t(i)]) {
-            const uint8_t* row = tile.Row(v.source);
-            for (int j = 0; j < width; ++j) {
-                uint64_t r = 0, g = 0, b = 0;
-                for (const Share& h : across[size_t(j)]) {
-                    const uint32_t c = colours.values[row[h.source]];
-                    r += uint64_t(qRed(c)) * uint64_t(h.weight);
-                    g += uint64_t(qGreen(c)) * uint64_t(h.weight);
-                    b += uint64_t(qBlue(c)) * uint64_t(h.weight);
-                }
-                const uint64_t w = uint64_t(v.weight);
-                sum[size_t(j) * 3] += r * w;
-                sum[size_t(j) * 3 + 1] += g * w;
-                sum[size_t(j) * 3 + 2] += b * w;
-            }
+        for (const Share& v : down.Of(i)) {
+            const std::vector<uint32_t>& row = acrossRow(v.source);
+            for (size_t k = 0; k < sum.size(); ++k)
+                sum[k] += uint64_t(row[k]) * v.weight;
         }
         auto* line = reinterpret_cast<uint32_t*>(out.scanLine(i));
         for (int j = 0; j < width; ++j) {
             const uint64_t* s = &sum[size_t(j) * 3];
-            line[j] = qRgb(int((s[0] + total / 2) / total), int((s[1] + total / 2) / total),
-                           int((s[2] + total / 2) / total));
+            line[j] = qRgb(mean(s[0]), mean(s[1]), mean(s[2]));
         }
     }
     return out;
