@@ -141,24 +141,17 @@ private:
     std::vector<size_t> begin_;
 };
 
-// (n + d / 2) / d rounded down, for one d and many n below 2^52: the quotient through the
-// reciprocal is off by at most one, which one comparison each way puts right.
+// (n + d / 2) / d rounded down, for one d below 2^31 and many n below 2^52: both are exact as
+// doubles, and a quotient below 256 that is not whole lies at least 1 / d below the next whole
+// number, far more than the division's rounding error, so the floor of the double is exact.
 class RoundedDivision {
 public:
-    explicit RoundedDivision(int64_t d) : d_(d), inverse_(1.0 / double(d)) {}
-    int operator()(uint64_t sum) const {
-        const int64_t n = int64_t(sum) + d_ / 2;
-        int64_t q = int64_t(double(n) * inverse_);
-        if (q * d_ > n)
-            --q;
-        else if ((q + 1) * d_ <= n)
-            ++q;
-        return int(q);
-    }
+    explicit RoundedDivision(int64_t d) : half_(d / 2), d_(double(d)) {}
+    int operator()(uint64_t n) const { return int(double(int64_t(n) + half_) / d_); }
 
 private:
-    int64_t d_;
-    double inverse_;
+    int64_t half_;
+    double d_;
 };
 
 // The part of a zoomed 8-bit tile by area averaging: every zoomed pixel is the overlap-weighted
@@ -209,15 +202,37 @@ QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedT
         return made.sums;
     };
 
+    // A zoomed pixel within one source pixel shows its colour: sum and mean are not needed. When
+    // enlarging most pixels are such, at whole zooms all.
+    std::vector<int> within(static_cast<size_t>(width));
+    for (int j = 0; j < width; ++j)
+        within[size_t(j)] = across.Of(j).size() == 1 ? across.Of(j)[0].source : -1;
+
     std::vector<uint64_t> sum(size_t(width) * 3);
     for (int i = 0; i < height; ++i) {
+        auto* line = reinterpret_cast<uint32_t*>(out.scanLine(i));
+        if (const auto shares = down.Of(i); shares.size() == 1) {
+            const uint8_t* pixels = tile.Row(shares[0].source);
+            const std::vector<uint32_t>* row = nullptr;
+            for (int j = 0; j < width; ++j) {
+                if (within[size_t(j)] >= 0) {
+                    line[j] = colours.values[pixels[within[size_t(j)]]];
+                    continue;
+                }
+                if (!row)
+                    row = &acrossRow(shares[0].source);
+                const uint32_t* s = &(*row)[size_t(j) * 3];
+                const uint64_t w = shares[0].weight;
+                line[j] = qRgb(mean(s[0] * w), mean(s[1] * w), mean(s[2] * w));
+            }
+            continue;
+        }
         std::fill(sum.begin(), sum.end(), 0);
         for (const Share& v : down.Of(i)) {
             const std::vector<uint32_t>& row = acrossRow(v.source);
             for (size_t k = 0; k < sum.size(); ++k)
                 sum[k] += uint64_t(row[k]) * v.weight;
         }
-        auto* line = reinterpret_cast<uint32_t*>(out.scanLine(i));
         for (int j = 0; j < width; ++j) {
             const uint64_t* s = &sum[size_t(j) * 3];
             line[j] = qRgb(mean(s[0]), mean(s[1]), mean(s[2]));
