@@ -203,26 +203,32 @@ QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedT
     };
 
     // A zoomed pixel within one source pixel shows its colour: sum and mean are not needed. When
-    // enlarging most pixels are such, at whole zooms all.
+    // enlarging most pixels are such, at whole zooms all. `within` names the source column of
+    // each zoomed column that lies within one, else -1; `straddling` lists the others.
     std::vector<int> within(static_cast<size_t>(width));
-    for (int j = 0; j < width; ++j)
+    std::vector<int> straddling;
+    for (int j = 0; j < width; ++j) {
         within[size_t(j)] = across.Of(j).size() == 1 ? across.Of(j)[0].source : -1;
+        if (within[size_t(j)] < 0)
+            straddling.push_back(j);
+    }
 
     std::vector<uint64_t> sum(size_t(width) * 3);
     for (int i = 0; i < height; ++i) {
         auto* line = reinterpret_cast<uint32_t*>(out.scanLine(i));
         if (const auto shares = down.Of(i); shares.size() == 1) {
             const uint8_t* pixels = tile.Row(shares[0].source);
-            const std::vector<uint32_t>* row = nullptr;
-            for (int j = 0; j < width; ++j) {
-                if (within[size_t(j)] >= 0) {
-                    line[j] = colours.values[pixels[within[size_t(j)]]];
-                    continue;
-                }
-                if (!row)
-                    row = &acrossRow(shares[0].source);
-                const uint32_t* s = &(*row)[size_t(j) * 3];
-                const uint64_t w = shares[0].weight;
+            const int* inside = within.data();
+            const uint32_t* values = colours.values.data();
+            for (int j = 0; j < width; ++j)
+                if (inside[j] >= 0)
+                    line[j] = values[pixels[inside[j]]];
+            if (straddling.empty())
+                continue;
+            const std::vector<uint32_t>& row = acrossRow(shares[0].source);
+            const uint64_t w = shares[0].weight;
+            for (int j : straddling) {
+                const uint32_t* s = &row[size_t(j) * 3];
                 line[j] = qRgb(mean(s[0] * w), mean(s[1] * w), mean(s[2] * w));
             }
             continue;
