@@ -83,6 +83,7 @@ BENCHMARK_CAPTURE(View, Zoom2_8bit_HighQuality, 8, 2.0, true, false)->Unit(bench
 BENCHMARK_CAPTURE(View, Zoom1_8bit_NewPictures, 8, 1.0, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(View, Zoom05_8bit_HighQuality_NewPictures, 8, 0.5, true, true)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(View, Zoom2_8bit_NewPictures, 8, 2.0, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(View, Zoom2_8bit_HighQuality_NewPictures, 8, 2.0, true, true)
     ->Unit(benchmark::kMillisecond);
 
