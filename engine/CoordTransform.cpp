@@ -88,19 +88,28 @@ HRESULT TransformCoordsEx(const Coord& in, Coord& out) {
     if (a != VSK_KIND_BESSEL)
         return TALVORA_E_INVALIDARG;
     const Geodesy::Geographic g{in.x, in.y};
+    // A longitude that names no zone (not finite, far out of range) converts to neither.
     if (b == VSK_KIND_GK) {
-        if (out.context == 0)
-            out.context = static_cast<DWORD>(Geodesy::GaussKruegerZone(g.longitude));
-        const auto p = Geodesy::GaussKruegerForward(g, static_cast<int>(out.context));
+        int zone = static_cast<int>(out.context);
+        if (zone == 0) {
+            const auto derived = Geodesy::GaussKruegerZone(g.longitude);
+            if (!derived)
+                return TALVORA_E_INVALIDARG;
+            zone = *derived;
+        }
+        const auto p = Geodesy::GaussKruegerForward(g, zone);
+        out.context = static_cast<DWORD>(zone);
         out.x = p.northing;
         out.y = p.easting;
         return TALVORA_S_OK;
     }
     if (b == VSK_KIND_UTM) {
         const auto p = Geodesy::UtmForward(g);
-        out.context = static_cast<DWORD>(p.zone);
-        out.x = p.northing;
-        out.y = p.easting;
+        if (!p)
+            return TALVORA_E_INVALIDARG;
+        out.context = static_cast<DWORD>(p->zone);
+        out.x = p->northing;
+        out.y = p->easting;
         return TALVORA_S_OK;
     }
     // No conversion into WGS84 (kind 3) nor into unknown kinds.

@@ -1,6 +1,7 @@
 #include "Geodesy.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Engine::Geodesy {
 
@@ -41,10 +42,18 @@ constexpr IntlArc MakeIntlArc() {
 }
 constexpr IntlArc kIntlArc = MakeIntlArc();
 
+// floor(value) as a zone number; nothing when it is not finite or beyond an int.
+std::optional<int> ZoneFrom(double value) {
+    const double z = std::floor(value);
+    if (!(z >= std::numeric_limits<int>::min() && z <= std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(z);
+}
+
 } // namespace
 
-int GaussKruegerZone(double longitude) {
-    return static_cast<int>(std::floor(longitude / 3 + 0.5));
+std::optional<int> GaussKruegerZone(double longitude) {
+    return ZoneFrom(longitude / 3 + 0.5);
 }
 
 Projected GaussKruegerForward(const Geographic& p, int zone) {
@@ -113,9 +122,11 @@ Geographic BesselFromWgs84(const Geographic& p) {
     return {longitude, latitude};
 }
 
-UtmPoint UtmForward(const Geographic& p) {
-    const double band = std::floor(p.longitude / 6);
-    const double meridian = band * 6 + 3;
+std::optional<UtmPoint> UtmForward(const Geographic& p) {
+    const std::optional<int> band = ZoneFrom(p.longitude / 6);
+    if (!band || *band > std::numeric_limits<int>::max() - 31)
+        return std::nullopt;
+    const double meridian = *band * 6.0 + 3;
     const double phi = p.latitude / kRho;
     const double cosPhi = std::cos(phi);
     const double t = std::tan(phi), t2 = t * t;
@@ -133,7 +144,7 @@ UtmPoint UtmForward(const Geographic& p) {
             (1 +
              l2 / 6 * (1 - t2 + eta2 + l2 / 20 * (5 - 18 * t2 + t2 * t2 + eta2 * (14 - 58 * t2)))) +
         500000;
-    return {northing, easting, static_cast<int>(band) + 31};
+    return UtmPoint{northing, easting, *band + 31};
 }
 
 } // namespace Engine::Geodesy

@@ -30,23 +30,26 @@ PreparedTileCache& PreparedTileCache::Process() {
     return *cache;
 }
 
-const QImage* PreparedTileCache::Find(const Key& key, const ColourTable& colours) {
+const PreparedTileCache::Picture*
+PreparedTileCache::Find(const Key& key, const ColourTable& colours, const QRect& part) {
     const auto it = index_.find(FullKey{key, colours.hash});
-    if (it == index_.end() || !(it->second->colours == colours))
+    if (it == index_.end() || !(it->second->colours == colours) ||
+        !it->second->picture.part.contains(part))
         return nullptr;
     entries_.splice(entries_.begin(), entries_, it->second);
     return &it->second->picture;
 }
 
-void PreparedTileCache::Put(const Key& key, const ColourTable& colours, QImage picture) {
+void PreparedTileCache::Put(const Key& key, const ColourTable& colours, Picture picture) {
     const FullKey full{key, colours.hash};
-    // A picture for the same key made with colours of the same hash gives way to the new one.
+    // A picture for the same key made with colours of the same hash, of whatever part, gives way
+    // to the new one.
     if (const auto it = index_.find(full); it != index_.end()) {
         held_ -= it->second->size;
         entries_.erase(it->second);
         index_.erase(it);
     }
-    const uint64_t size = uint64_t(picture.sizeInBytes());
+    const uint64_t size = uint64_t(picture.image.sizeInBytes());
     if (size > budget_)
         return;
     while (!entries_.empty() && held_ + size > budget_) {

@@ -1,12 +1,14 @@
 #pragma once
-// Tiles turned into true-colour pictures, ready to be put on a device context, kept under a
-// byte budget, most recently used first. A picture depends on the decoded tile, the colours it
-// was made with (palette after dimming and layer switching, or the dimmer of a 24-bit map) and
-// the zoomed tile size and quality it was made for; the key holds all of them, so a change of
-// any setting simply finds no picture. Decoded tiles stay with the tile cache: a picture is only
-// ever made from a tile the tile cache answered.
+// Visible parts of zoomed tiles turned into true-colour pictures, ready to be put on a device
+// context, kept under a byte budget, most recently used first. A picture depends on the decoded
+// tile, the colours it was made with (palette after dimming and layer switching, or the dimmer
+// of a 24-bit map), the zoomed tile size and quality it was made for and the part of the zoomed
+// tile it shows; the key holds the first three, so a change of any setting simply finds no
+// picture, and each tile keeps one picture, whose part is checked at every lookup. Decoded tiles
+// stay with the tile cache: a picture is only ever made from a tile the tile cache answered.
 
 #include <QImage>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
@@ -32,10 +34,16 @@ public:
         const RasterSource* source = nullptr;
         int column = 0;
         int row = 0;
-        int zoomedTileWidth = 0; // the tile size for pictures at the tile's own scale
+        int zoomedTileWidth = 0;
         int zoomedTileHeight = 0;
         bool averaged = false;
         bool operator==(const Key&) const = default;
+    };
+
+    // Part of a zoomed tile: its pixels in zoomed-tile coordinates (0, 0 at its top-left).
+    struct Picture {
+        QImage image;
+        QRect part;
     };
 
     explicit PreparedTileCache(uint64_t budgetBytes) : budget_(budgetBytes) {}
@@ -45,14 +53,16 @@ public:
     // The one cache of the process (64 MiB).
     static PreparedTileCache& Process();
 
-    // The picture made for the key with these colours, or null. It stays valid until the next
-    // Put or purge.
-    const QImage* Find(const Key& key, const ColourTable& colours);
-    // Keeps the picture, making room first; a picture larger than the whole budget is not kept.
-    void Put(const Key& key, const ColourTable& colours, QImage picture);
+    // The picture made for the key with these colours when it shows at least `part`, or null.
+    // It stays valid until the next Put or purge.
+    const Picture* Find(const Key& key, const ColourTable& colours, const QRect& part);
+    // Keeps the picture in place of the tile's earlier one, making room first; a picture larger
+    // than the whole budget is not kept.
+    void Put(const Key& key, const ColourTable& colours, Picture picture);
     void PurgeSource(const RasterSource* source);
 
     size_t EntryCount() const { return entries_.size(); }
+    uint64_t HeldBytes() const { return held_; }
 
 private:
     struct FullKey {
@@ -66,7 +76,7 @@ private:
     struct Entry {
         FullKey key;
         ColourTable colours;
-        QImage picture;
+        Picture picture;
         uint64_t size;
     };
 

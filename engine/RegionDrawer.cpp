@@ -4,6 +4,7 @@
 #include "TileCache.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace Engine {
@@ -52,12 +53,14 @@ template <int Bits> uint32_t PixelColour(const uint8_t* row, int x, const Colour
     }
 }
 
-// Zoomed position i within a tile shows tile position floor((i + 0.5) * side / zoomedSide): the
-// map-wide sampling rule, since a zoomed tile side is exactly side x zoom.
-std::vector<int> Samples(int count, int side, int zoomedSide) {
+// Zoomed positions first .. first + count - 1 within a tile show tile positions
+// floor((i + 0.5) * side / zoomedSide): the map-wide sampling rule, since a zoomed tile side is
+// exactly side x zoom.
+std::vector<int> Samples(int first, int count, int side, int zoomedSide) {
     std::vector<int> s(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        s[size_t(i)] = static_cast<int>((2 * int64_t(i) + 1) * side / (2 * int64_t(zoomedSide)));
+        s[size_t(i)] =
+            static_cast<int>((2 * int64_t(first + i) + 1) * side / (2 * int64_t(zoomedSide)));
     return s;
 }
 
@@ -104,71 +107,162 @@ QImage Sampled(const TileView& tile, int bits, const std::vector<int>& cols,
     return out;
 }
 
-// The source pixels a zoomed pixel covers along one axis, with the length of the overlap. On a
-// grid refined by both sides every bound is whole: zoomed pixel j spans [j * side,
-// (j + 1) * side), source pixel s spans [s * zoomedSide, (s + 1) * zoomedSide); the weights of
-// one zoomed pixel add up to side.
+// The source pixels that zoomed pixels first .. first + count - 1 cover along one axis, with the
+// length of each overlap. On a grid refined by both sides every bound is whole: zoomed pixel j
+// spans [j * side, (j + 1) * side), source pixel s spans [s * zoomedSide, (s + 1) * zoomedSide);
+// the weights of one zoomed pixel add up to side.
 struct Share {
     int source;
-    int64_t weight;
+    uint32_t weight;
 };
-std::vector<std::vector<Share>> Shares(int count, int side, int zoomedSide) {
-    std::vector<std::vector<Share>> all(static_cast<size_t>(count));
-    for (int j = 0; j < count; ++j) {
-        const int64_t lo = int64_t(j) * side;
-        const int64_t hi = lo + side;
-        for (int64_t s = lo / zoomedSide; s * zoomedSide < hi; ++s) {
-            const int64_t from = std::max(lo, s * zoomedSide);
-            const int64_t to = std::min(hi, (s + 1) * zoomedSide);
-            all[size_t(j)].push_back(Share{int(s), to - from});
+class Shares {
+public:
+    Shares(int first, int count, int side, int zoomedSide) {
+        begin_.reserve(size_t(count) + 1);
+        for (int i = 0; i < count; ++i) {
+            begin_.push_back(shares_.size());
+            const int64_t lo = int64_t(first + i) * side;
+            const int64_t hi = lo + side;
+            for (int64_t s = lo / zoomedSide; s * zoomedSide < hi; ++s) {
+                const int64_t from = std::max(lo, s * zoomedSide);
+                const int64_t to = std::min(hi, (s + 1) * zoomedSide);
+                shares_.push_back(Share{int(s), uint32_t(to - from)});
+            }
         }
+        begin_.push_back(shares_.size());
     }
-    return all;
-}
+    // The shares of zoomed pixel first + i.
+    std::span<const Share> Of(int i) const {
+        return {shares_.data() + begin_[size_t(i)], shares_.data() + begin_[size_t(i) + 1]};
+    }
 
-// A reduced 8-bit tile by area averaging: every zoomed pixel is the overlap-weighted mean of the
-// colours of the source pixels it covers, rounded to nearest.
+private:
+    std::vector<Share> shares_;
+    std::vector<size_t> begin_;
+};
+
+// (n + d / 2) / d rounded down, for one d below 2^31 and many n below 2^52: both are exact as
+// doubles, and a quotient below 256 that is not whole lies at least 1 / d below the next whole
+// number, far more than the division's rounding error, so the floor of the double is exact.
+class RoundedDivision {
+public:
+    explicit RoundedDivision(int64_t d) : half_(d / 2), d_(double(d)) {}
+    int operator()(uint64_t n) const { return int(double(int64_t(n) + half_) / d_); }
+
+private:
+    int64_t half_;
+    double d_;
+};
+
+// The part of a zoomed 8-bit tile by area averaging: every zoomed pixel is the overlap-weighted
+// mean of the colours of the source pixels it covers, rounded to nearest.
 QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedTileWidth,
-                int zoomedTileHeight, int width, int height, const ColourTable& colours) {
+                int zoomedTileHeight, const QRect& part, const ColourTable& colours) {
+    const int width = part.width();
+    const int height = part.height();
     QImage out(width, height, QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    const auto across = Shares(width, tileWidth, zoomedTileWidth);
-    const auto down = Shares(height, tileHeight, zoomedTileHeight);
-    const uint64_t total = uint64_t(tileWidth) * uint64_t(tileHeight);
+    const Shares across(part.left(), width, tileWidth, zoomedTileWidth);
+    const Shares down(part.top(), height, tileHeight, zoomedTileHeight);
+    const RoundedDivision mean(int64_t(tileWidth) * tileHeight);
+
+    // A source row weighted across: for every zoomed column the colour sums of its source
+    // pixels, each below 255 x tile width. Neighbouring zoomed rows share source rows, so the
+    // two made last are kept.
+    struct AcrossRow {
+        int source = -1;
+        std::vector<uint32_t> sums;
+    };
+    AcrossRow kept[2];
+    int older = 0;
+    const auto acrossRow = [&](int source) -> const std::vector<uint32_t>& {
+        for (int k = 0; k < 2; ++k)
+            if (kept[k].source == source) {
+                older = 1 - k;
+                return kept[k].sums;
+            }
+        AcrossRow& made = kept[older];
+        older = 1 - older;
+        made.source = source;
+        made.sums.resize(size_t(width) * 3);
+        const uint8_t* row = tile.Row(source);
+        for (int j = 0; j < width; ++j) {
+            uint32_t r = 0, g = 0, b = 0;
+            for (const Share& h : across.Of(j)) {
+                const uint32_t c = colours.values[row[h.source]];
+                r += uint32_t(qRed(c)) * h.weight;
+                g += uint32_t(qGreen(c)) * h.weight;
+                b += uint32_t(qBlue(c)) * h.weight;
+            }
+            made.sums[size_t(j) * 3] = r;
+            made.sums[size_t(j) * 3 + 1] = g;
+            made.sums[size_t(j) * 3 + 2] = b;
+        }
+        return made.sums;
+    };
+
+    // A zoomed pixel within one source pixel shows its colour: sum and mean are not needed. When
+    // enlarging most pixels are such, at whole zooms all. `within` names the source column of
+    // each zoomed column that lies within one, else -1; `straddling` lists the others.
+    std::vector<int> within(static_cast<size_t>(width));
+    std::vector<int> straddling;
+    for (int j = 0; j < width; ++j) {
+        within[size_t(j)] = across.Of(j).size() == 1 ? across.Of(j)[0].source : -1;
+        if (within[size_t(j)] < 0)
+            straddling.push_back(j);
+    }
+
     std::vector<uint64_t> sum(size_t(width) * 3);
     for (int i = 0; i < height; ++i) {
-        std::fill(sum.begin(), sum.end(), 0);
-        for (const Share& v : down[size_t(i)]) {
-            const uint8_t* row = tile.Row(v.source);
-            for (int j = 0; j < width; ++j) {
-                uint64_t r = 0, g = 0, b = 0;
-                for (const Share& h : across[size_t(j)]) {
-                    const uint32_t c = colours.values[row[h.source]];
-                    r += uint64_t(qRed(c)) * uint64_t(h.weight);
-                    g += uint64_t(qGreen(c)) * uint64_t(h.weight);
-                    b += uint64_t(qBlue(c)) * uint64_t(h.weight);
-                }
-                const uint64_t w = uint64_t(v.weight);
-                sum[size_t(j) * 3] += r * w;
-                sum[size_t(j) * 3 + 1] += g * w;
-                sum[size_t(j) * 3 + 2] += b * w;
-            }
-        }
         auto* line = reinterpret_cast<uint32_t*>(out.scanLine(i));
+        if (const auto shares = down.Of(i); shares.size() == 1) {
+            const uint8_t* pixels = tile.Row(shares[0].source);
+            const int* inside = within.data();
+            const uint32_t* values = colours.values.data();
+            for (int j = 0; j < width; ++j)
+                if (inside[j] >= 0)
+                    line[j] = values[pixels[inside[j]]];
+            if (straddling.empty())
+                continue;
+            const std::vector<uint32_t>& row = acrossRow(shares[0].source);
+            const uint64_t w = shares[0].weight;
+            for (int j : straddling) {
+                const uint32_t* s = &row[size_t(j) * 3];
+                line[j] = qRgb(mean(s[0] * w), mean(s[1] * w), mean(s[2] * w));
+            }
+            continue;
+        }
+        std::fill(sum.begin(), sum.end(), 0);
+        for (const Share& v : down.Of(i)) {
+            const std::vector<uint32_t>& row = acrossRow(v.source);
+            for (size_t k = 0; k < sum.size(); ++k)
+                sum[k] += uint64_t(row[k]) * v.weight;
+        }
         for (int j = 0; j < width; ++j) {
             const uint64_t* s = &sum[size_t(j) * 3];
-            line[j] = qRgb(int((s[0] + total / 2) / total), int((s[1] + total / 2) / total),
-                           int((s[2] + total / 2) / total));
+            line[j] = qRgb(mean(s[0]), mean(s[1]), mean(s[2]));
         }
     }
     return out;
 }
 
+// The pixels of `part` out of a picture that shows at least that part, without copying them.
+QImage PartOf(const PreparedTileCache::Picture& picture, const QRect& part) {
+    if (picture.part == part)
+        return picture.image;
+    const QPoint from = part.topLeft() - picture.part.topLeft();
+    return QImage(picture.image.constScanLine(from.y()) + size_t(from.x()) * 4, part.width(),
+                  part.height(), picture.image.bytesPerLine(), picture.image.format());
+}
+
+// Draws tiles as pictures of the part of each zoomed tile that can show, never of more: the
+// memory and work of a drawing follow the drawn area, however large a tile is.
 class TileDrawer {
 public:
     TileDrawer(MapHandle& map, Platform::DeviceContext& dc)
-        : map_(map), source_(*map.source), dc_(dc), colours_(ColoursOf(map)) {}
+        : map_(map), source_(*map.source), dc_(dc), clipBox_(dc.ClipBox()),
+          colours_(ColoursOf(map)) {}
 
     void Draw(int column, int row, const uint8_t* bytes, QPoint at) {
         const BITMAPINFOHEADER& h = source_.TileHeader();
@@ -183,69 +277,39 @@ public:
         const int sh = row == source_.TileRows() - 1 && restH ? restH : th;
         const int destW = w == tw ? ztw : int(int64_t(w) * ztw / tw);
         const int destH = sh == th ? zth : int(int64_t(sh) * zth / th);
-        if (destW <= 0 || destH <= 0)
+        const QRect visible = QRect(at, QSize(destW, destH)).intersected(clipBox_);
+        if (visible.isEmpty())
             return;
         if (map_.layerMask == 0) {
-            dc_.FillRect(QRect(at, QSize(destW, destH)), TALVORA_RGB(255, 255, 255));
+            dc_.FillRect(visible, TALVORA_RGB(255, 255, 255));
             return;
         }
 
-        const bool reduced = ztw < tw;
+        const QRect part = visible.translated(-at);
         const int bits = h.biBitCount;
-        const bool averaged = reduced && map_.highQuality && bits == 8;
-        const PreparedTileCache::Key key{&source_,           column,  row, reduced ? ztw : tw,
-                                         reduced ? zth : th, averaged};
+        // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
+        const bool averaged = map_.highQuality && bits == 8 && ztw != tw;
+        const PreparedTileCache::Key key{&source_, column, row, ztw, zth, averaged};
         PreparedTileCache& cache = PreparedTileCache::Process();
-        const QImage* picture = cache.Find(key, colours_);
-        QImage made;
-        if (!picture) {
-            const TileView tile{bytes, th, ((tw * bits + 31) / 32) * 4};
-            if (averaged)
-                made = Averaged(tile, tw, th, ztw, zth, destW, destH, colours_);
-            else if (reduced)
-                made =
-                    Sampled(tile, bits, Samples(destW, tw, ztw), Samples(destH, th, zth), colours_);
-            else
-                made = Sampled(tile, bits, Samples(w, tw, tw), Samples(sh, th, th), colours_);
-            if (made.isNull())
-                return; // no memory for it: the tile stays undrawn
-            picture = &made;
+        if (const PreparedTileCache::Picture* held = cache.Find(key, colours_, part)) {
+            dc_.DrawImage(visible.topLeft(), PartOf(*held, part));
+            return;
         }
-        if (reduced || ztw == tw)
-            dc_.DrawImage(at, *picture);
-        else
-            DrawEnlarged(*picture, QRect(at, QSize(destW, destH)));
-        if (!made.isNull())
-            cache.Put(key, colours_, std::move(made));
+        const TileView tile{bytes, th, ((tw * bits + 31) / 32) * 4};
+        QImage made = averaged ? Averaged(tile, tw, th, ztw, zth, part, colours_)
+                               : Sampled(tile, bits, Samples(part.left(), part.width(), tw, ztw),
+                                         Samples(part.top(), part.height(), th, zth), colours_);
+        if (made.isNull())
+            return; // no memory for it: the tile stays undrawn
+        dc_.DrawImage(visible.topLeft(), made);
+        cache.Put(key, colours_, PreparedTileCache::Picture{std::move(made), part});
     }
 
 private:
-    // Only the part that can show is enlarged, never the whole zoomed tile.
-    void DrawEnlarged(const QImage& picture, const QRect& zoomed) {
-        const QRect visible = zoomed.intersected(dc_.ClipBox());
-        if (visible.isEmpty())
-            return;
-        QImage out(visible.size(), QImage::Format_RGB32);
-        if (out.isNull())
-            return;
-        const int tw = source_.TileHeader().biWidth;
-        const int th = source_.TileHeader().biHeight;
-        const auto all = Samples(visible.right() - zoomed.left() + 1, tw, map_.zoomedTileWidth);
-        const std::vector<int> cols(all.begin() + (visible.left() - zoomed.left()), all.end());
-        for (int y = 0; y < visible.height(); ++y) {
-            const int64_t zy = visible.top() - zoomed.top() + y;
-            const int sy = int((2 * zy + 1) * th / (2 * int64_t(map_.zoomedTileHeight)));
-            const auto* from = reinterpret_cast<const uint32_t*>(picture.constScanLine(sy));
-            auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
-            for (size_t x = 0; x < cols.size(); ++x)
-                line[x] = from[cols[x]];
-        }
-        dc_.DrawImage(visible.topLeft(), out);
-    }
-
     MapHandle& map_;
     RasterSource& source_;
     Platform::DeviceContext& dc_;
+    const QRect clipBox_; // nothing outside it can show
     const ColourTable colours_;
 };
 

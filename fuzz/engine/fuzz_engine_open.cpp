@@ -1,9 +1,14 @@
 // Opens the input as a map file and reads every tile (up to a cap that keeps each run short),
-// plus the first and last pixel of each tile with and without colour.
+// plus the first and last pixel of each tile with and without colour, then draws small views of
+// the map's corners at several zooms.
 
 #include "MapHandle.h"
+#include "MapSettings.h"
+#include "RegionDrawer.h"
 #include "TileCache.h"
 #include "VskFileSource.h"
+
+#include "platform/DeviceContext.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,6 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 handle.ReadPixel(x, y, pixel, withColor);
                 handle.ReadPixel(lastX, lastY, pixel, withColor);
             }
+        }
+
+    // Views of 16 x 16 pixels at the top-left and the bottom-right corner, at zoom 1, reduced
+    // and enlarged, in both qualities: a drawing's memory and time follow the view, however
+    // large the tiles.
+    QImage target(16, 16, QImage::Format_RGB32);
+    Platform::ImageDeviceContext dc(target);
+    const RECT view{0, 0, 16, 16};
+    for (double zoom : {1.0, 0.5, 2.0})
+        for (bool highQuality : {false, true}) {
+            Engine::SetZoom(handle, zoom);
+            handle.highQuality = highQuality;
+            Engine::DrawRegion(handle, dc, view, nullptr, 0, 0);
+            Engine::DrawRegion(handle, dc, view, nullptr, int64_t(handle.zoomedWidth) - 8,
+                               int64_t(handle.zoomedHeight) - 8);
         }
     return 0;
 }

@@ -1,5 +1,5 @@
-// The cutter's tile cache: released tiles stay within the budget, newest kept, and a tile held
-// past its reader's end is freed at its release.
+// The cutter's tile cache: released tiles stay within the budget, newest kept, at least three
+// times the newest tile, and a tile held past its reader's end is freed at its release.
 
 #include "CutterTestSupport.h"
 
@@ -49,6 +49,30 @@ TEST(CutTileCache, ReleasedTilesStayWithinTheBudgetNewestFirst) {
         // Asking the handle for the tile it holds keeps it.
         EXPECT_EQ(&a.Acquire(*reader, 0, 0), &a.Acquire(*reader, 0, 0));
         cache.Purge(reader.get());
+    }
+}
+
+// However small the budget, released tiles stay up to three times the size of the newest one.
+TEST(CutTileCache, ASmallBudgetStillKeepsThreeTimesTheNewestTile) {
+    TestSupport::TempDir dir;
+    const auto small = OpenRaw(dir);
+    const auto large = GraphicReader_VSK::Open(EngineTest::Save(
+        dir, VskFixture::Write(Spec(Form::C, Coding::Raw, 24)).bytes, "large.vsk"));
+    ASSERT_TRUE(small);
+    ASSERT_TRUE(large);
+    for (uint64_t budget : {0, 512}) {
+        SCOPED_TRACE(budget);
+        CutTileCache cache(budget, 0);
+        for (uint32_t c = 0; c < 5; ++c)
+            ASSERT_TRUE(cache.Get(*small, c, 0, false)->valid);
+        EXPECT_EQ(cache.UnusedCount(), 3u);
+        EXPECT_EQ(cache.UnusedBytes(), 3u * 512);
+        // A newest tile of 1536 bytes lets the three small ones stay beside it.
+        ASSERT_TRUE(cache.Get(*large, 0, 0, false)->valid);
+        EXPECT_EQ(cache.UnusedCount(), 4u);
+        EXPECT_EQ(cache.UnusedBytes(), 1536u + 3u * 512);
+        cache.Purge(small.get());
+        cache.Purge(large.get());
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace EngineTest;
@@ -131,6 +133,26 @@ TEST(CoordTransform, GaussKruegerZones) {
     ASSERT_EQ(Convert(gk, utm), kOk);
     EXPECT_EQ(utm.context, 32u);
     EXPECT_NEAR(utm.y, 500000, 1e-3);
+}
+
+// A longitude that names no zone, given or reached through a chain, is refused where a zone must
+// be derived from it, and the target is left as it was.
+TEST(CoordTransform, NoZoneFromALongitudeThatNamesNone) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Coord sources[] = {
+        {VSK_KIND_BESSEL, 0, nan, 50.0},    {VSK_KIND_BESSEL, 0, inf, 50.0},
+        {VSK_KIND_BESSEL, 0, -inf, 50.0},   {VSK_KIND_BESSEL, 0, 1e300, 50.0},
+        {VSK_KIND_BESSEL, 0, -1e300, 50.0}, {VSK_KIND_WGS84, 0, nan, 50.0},
+        {VSK_KIND_GK, 3, 5550000.0, nan}, // easting, and with it the longitude, not a number
+    };
+    for (const Coord& in : sources)
+        for (DWORD kind : {DWORD(VSK_KIND_GK), DWORD(VSK_KIND_UTM)}) {
+            const Coord before{kind, 0, 1.5, 2.5};
+            Coord out = before;
+            EXPECT_EQ(Convert(in, out), kInvalid) << in.kind << ": " << in.x << ", " << in.y;
+            EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0);
+        }
 }
 
 TEST(CoordTransform, TransformCoordsIsTrueOnlyForZero) {

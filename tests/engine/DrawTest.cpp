@@ -1,9 +1,12 @@
 // Drawing maps onto a device context: pixel for pixel against ImageMagick's reading of the same
-// image, at zoom 1 and zoomed by the sampling rule, high-quality reduction against a box filter,
-// the two passes and the abort, clipping and placement.
+// image, at zoom 1 and zoomed by the sampling rule, high quality against the area average when
+// reducing and enlarging, the two passes, the single pass over very many tiles and the abort,
+// clipping and placement, and pictures no larger than the drawn part of a huge tile.
 
 #include "EngineTestSupport.h"
 #include "MapHandle.h"
+#include "MapSettings.h"
+#include "PreparedTileCache.h"
 #include "RegionDrawer.h"
 #include "TileCache.h"
 
@@ -59,16 +62,17 @@ void SetZoom(VSK_MapHandle map, double zoom) {
     ASSERT_EQ(z, zoom);
 }
 
-int Differences(const QImage& a, const QImage& b, int tolerance = 0) {
+bool Near(QRgb p, QRgb q, int tolerance) {
+    return std::abs(qRed(p) - qRed(q)) <= tolerance &&
+           std::abs(qGreen(p) - qGreen(q)) <= tolerance &&
+           std::abs(qBlue(p) - qBlue(q)) <= tolerance;
+}
+
+int Differences(const QImage& a, const QImage& b) {
     int bad = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > tolerance ||
-                std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                std::abs(qBlue(p) - qBlue(q)) > tolerance)
-                ++bad;
-        }
+        for (int x = 0; x < a.width(); ++x)
+            bad += a.pixel(x, y) != b.pixel(x, y);
     return bad;
 }
 
@@ -120,6 +124,15 @@ TEST(Draw, ZoomedDrawingFollowsTheSamplingRule) {
             ASSERT_EQ(size[0], int(70 * zoom));
             ASSERT_EQ(size[1], int(45 * zoom));
 
+            // A scrolled view that starts inside a tile, before and after the whole map: the
+            // pictures of the tiles' parts it shows never stand in for more of a tile, and the
+            // pictures of whole tiles serve it with the right offset.
+            const int x = int(13 * zoom) + 1, y = int(7 * zoom) + 1;
+            const int w = size[0] - x - 1, h = size[1] - y - 1;
+            const QImage part = Draw(*map, Blank(w, h), RECT{0, 0, w, h}, x, y);
+            EXPECT_EQ(Differences(part, Sampled(source, zoom, x, y, w, h)), 0)
+                << bits << " bits at zoom " << zoom << ", scrolled";
+
             // The whole map into a larger target: the rest stays untouched.
             const QImage all = Draw(*map, Blank(size[0] + 9, size[1] + 5),
                                     RECT{0, 0, size[0] + 9, size[1] + 5}, 0, 0);
@@ -130,58 +143,68 @@ TEST(Draw, ZoomedDrawingFollowsTheSamplingRule) {
             EXPECT_EQ(all.pixel(size[0] + 3, 1), kUntouched);
             EXPECT_EQ(all.pixel(1, size[1] + 2), kUntouched);
 
-            // A scrolled view that starts inside a tile.
-            const int x = int(13 * zoom) + 1, y = int(7 * zoom) + 1;
-            const int w = size[0] - x - 1, h = size[1] - y - 1;
-            const QImage part = Draw(*map, Blank(w, h), RECT{0, 0, w, h}, x, y);
-            EXPECT_EQ(Differences(part, Sampled(source, zoom, x, y, w, h)), 0)
-                << bits << " bits at zoom " << zoom << ", scrolled";
+            EXPECT_EQ(Draw(*map, Blank(w, h), RECT{0, 0, w, h}, x, y), part)
+                << bits << " bits at zoom " << zoom << ", scrolled again";
         }
     }
 }
 
-// Each zoomed pixel against the exact area average of the source pixels it covers.
-TEST(Draw, HighQualityReductionIsABoxAverage) {
+// Zoomed pixel (X, Y) in high quality: within its tile of W x H pixels zoomed to w' x h',
+// zoomed pixel j spans [j W, (j + 1) W) and source pixel s spans [s w', (s + 1) w') on a grid
+// refined by both sides; the colours weighted by the overlaps, (sum + W H / 2) / (W H).
+QRgb AreaAverage(const QImage& source, QSize tile, QSize zoomed, int X, int Y) {
+    const int W = tile.width(), H = tile.height(), w = zoomed.width(), h = zoomed.height();
+    const int j = X % w, i = Y % h;
+    const int left = X / w * W, top = Y / h * H;
+    const auto overlap = [](int64_t a0, int64_t a1, int64_t b0, int64_t b1) {
+        return std::max<int64_t>(0, std::min(a1, b1) - std::max(a0, b0));
+    };
+    int64_t sum[3] = {0, 0, 0};
+    for (int t = 0; t < H; ++t)
+        for (int s = 0; s < W; ++s) {
+            const int64_t area =
+                overlap(int64_t(j) * W, int64_t(j + 1) * W, int64_t(s) * w, int64_t(s + 1) * w) *
+                overlap(int64_t(i) * H, int64_t(i + 1) * H, int64_t(t) * h, int64_t(t + 1) * h);
+            if (area == 0)
+                continue;
+            const QRgb c = source.pixel(left + s, top + t);
+            sum[0] += area * qRed(c);
+            sum[1] += area * qGreen(c);
+            sum[2] += area * qBlue(c);
+        }
+    const int64_t total = int64_t(W) * H;
+    return qRgb(int((sum[0] + total / 2) / total), int((sum[1] + total / 2) / total),
+                int((sum[2] + total / 2) / total));
+}
+
+// High quality averages 8-bit maps at every zoom but 1, reduced and enlarged, in views of the
+// whole map and scrolled ones that start inside a tile.
+TEST(Draw, HighQualityIsAnAreaAverageWhenZoomed) {
     TestSupport::TempDir dir;
-    const auto spec = Spec(Form::C, Coding::RunLength, 8);
+    const auto spec = Spec(Form::C, Coding::RunLength, 8); // tiles of 32 x 16
     OpenMap map(Save(dir, VskFixture::Write(spec).bytes));
     ASSERT_TRUE(map);
     const QImage source = ReadBack(dir, spec.image);
     ASSERT_EQ(VSK_SetHighQuality(*map, 5), TRUE);
     ASSERT_EQ(VSK_GetHighQuality(*map), TRUE);
-    for (double zoom : {0.5, 0.3125, 0.25, 0.0625}) {
+    for (double zoom : {0.5, 0.3125, 0.25, 0.0625, 1.5, 2.5}) {
         SetZoom(*map, zoom);
         int size[2];
         ASSERT_TRUE(VSK_GetSize(*map, size));
-        const QImage drawn =
-            Draw(*map, Blank(size[0], size[1]), RECT{0, 0, size[0], size[1]}, 0, 0);
-        int bad = 0;
-        for (int y = 0; y < size[1]; ++y)
-            for (int x = 0; x < size[0]; ++x) {
-                double sum[3] = {0, 0, 0}, area = 0;
-                const double x0 = x / zoom, x1 = (x + 1) / zoom, y0 = y / zoom, y1 = (y + 1) / zoom;
-                for (int sy = int(y0); sy < y1; ++sy)
-                    for (int sx = int(x0); sx < x1; ++sx) {
-                        const double a = (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0)) *
-                                         (std::min<double>(sy + 1, y1) - std::max<double>(sy, y0));
-                        const QRgb c = source.pixel(sx, sy);
-                        sum[0] += a * qRed(c);
-                        sum[1] += a * qGreen(c);
-                        sum[2] += a * qBlue(c);
-                        area += a;
-                    }
-                const QRgb got = drawn.pixel(x, y);
-                bad += std::abs(qRed(got) - sum[0] / area) > 1 ||
-                       std::abs(qGreen(got) - sum[1] / area) > 1 ||
-                       std::abs(qBlue(got) - sum[2] / area) > 1;
-            }
-        EXPECT_EQ(bad, 0) << "zoom " << zoom;
+        const QSize zoomedTile(int(32 * zoom), int(16 * zoom));
+        const int x = size[0] / 3 + 1, y = size[1] / 4 + 1;
+        for (QRect view : {QRect(x, y, size[0] - x, size[1] - y), QRect(0, 0, size[0], size[1])}) {
+            const QImage drawn = Draw(*map, Blank(view.width(), view.height()),
+                                      RECT{0, 0, view.width(), view.height()}, view.x(), view.y());
+            int bad = 0;
+            for (int Y = view.top(); Y <= view.bottom(); ++Y)
+                for (int X = view.left(); X <= view.right(); ++X) {
+                    const QRgb want = AreaAverage(source, QSize(32, 16), zoomedTile, X, Y);
+                    bad += !Near(drawn.pixel(X - view.x(), Y - view.y()), want, 1);
+                }
+            EXPECT_EQ(bad, 0) << "zoom " << zoom << ", view from " << view.x() << "," << view.y();
+        }
     }
-
-    // Enlarged, high quality draws as normal mode does.
-    SetZoom(*map, 2.0);
-    const QImage enlarged = Draw(*map, Blank(140, 90), RECT{0, 0, 140, 90}, 0, 0);
-    EXPECT_EQ(Differences(enlarged, Sampled(source, 2.0, 0, 0, 140, 90)), 0);
 }
 
 TEST(Draw, HighQualityLeavesA24BitMapAsItIs) {
@@ -209,22 +232,26 @@ TEST(Draw, KeepsTheCallersClipAndPlacesNegativeOrigins) {
     ASSERT_TRUE(map);
     const QImage source = ReadBack(dir, spec.image);
 
-    QImage target = Blank(90, 60);
-    {
-        Platform::ImageDeviceContext dc(target);
-        dc.IntersectClipRect(QRect(0, 0, 40, 60));
-        const auto before = dc.ClipRegion();
-        const RECT dest{0, 0, 90, 60}, clip{0, 0, 90, 30};
-        // Map pixel (-10, -5) at the top-left: the map starts at (10, 5).
-        EXPECT_EQ(VSK_Draw(*map, &dc, &dest, &clip, -10, -5), TRUE);
-        EXPECT_EQ(dc.ClipRegion(), before);
-    }
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 90; ++x) {
-            const bool shown = x >= 10 && x < 40 && y >= 5 && y < 30;
-            const QRgb want = shown ? source.pixel(x - 10, y - 5) : kUntouched;
-            ASSERT_EQ(target.pixel(x, y), want) << x << "," << y;
+    // Map pixel (-x, -y) at the top-left: the map starts at (x, y) of the target, also when
+    // that is more than a tile (32 x 16) away.
+    for (auto [x, y] : {std::pair{10, 5}, std::pair{45, 37}}) {
+        QImage target = Blank(90, 60);
+        {
+            Platform::ImageDeviceContext dc(target);
+            dc.IntersectClipRect(QRect(0, 0, 60, 60));
+            const auto before = dc.ClipRegion();
+            const RECT dest{0, 0, 90, 60}, clip{0, 0, 90, 50};
+            EXPECT_EQ(VSK_Draw(*map, &dc, &dest, &clip, -x, -y), TRUE);
+            EXPECT_EQ(dc.ClipRegion(), before);
         }
+        int bad = 0;
+        for (int ty = 0; ty < 60; ++ty)
+            for (int tx = 0; tx < 90; ++tx) {
+                const bool shown = tx >= x && tx < 60 && ty >= y && ty < 50;
+                bad += target.pixel(tx, ty) != (shown ? source.pixel(tx - x, ty - y) : kUntouched);
+            }
+        EXPECT_EQ(bad, 0) << "map at " << x << "," << y;
+    }
 
     // A start beyond the map, a clip outside dest and an empty dest draw nothing.
     const RECT far{100, 100, 120, 120};
@@ -325,41 +352,108 @@ TEST(Draw, SettingsChangeTheNextDrawing) {
 }
 
 namespace {
-// A 64 x 32 map of 32 x 16 tiles whose every pixel is one grey index.
-class GreySource : public Engine::RasterSource {
+// An in-memory map of columns x rows tiles whose pixels hold one index per tile, index(column,
+// row): 8-bit indices show grey, 1-bit ones black and white.
+class FlatTileSource : public Engine::RasterSource {
 public:
-    explicit GreySource(uint8_t index) : index_(index) {
-        header_.biWidth = 32;
-        header_.biHeight = 16;
-        header_.biBitCount = 8;
-        header_.biClrUsed = 256;
-        for (int i = 0; i < 256; ++i)
-            palette_.push_back(RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0});
-        imageWidth_ = 64;
-        imageHeight_ = 32;
-        tileBytes_ = 32 * 16;
-        tilesPerRow_ = 2;
-        tileRows_ = 2;
+    FlatTileSource(int bits, int tileWidth, int tileHeight, int columns, int rows,
+                   std::function<uint8_t(int, int)> index)
+        : index_(std::move(index)) {
+        header_.biWidth = tileWidth;
+        header_.biHeight = tileHeight;
+        header_.biBitCount = uint16_t(bits);
+        header_.biClrUsed = 1u << bits;
+        for (uint32_t i = 0; i < header_.biClrUsed; ++i) {
+            const auto v = uint8_t(i * 255 / (header_.biClrUsed - 1));
+            palette_.push_back(RGBQUAD{v, v, v, 0});
+        }
+        imageWidth_ = tileWidth * columns;
+        imageHeight_ = tileHeight * rows;
+        tileBytes_ = uint32_t(tileWidth * bits / 8 * tileHeight);
+        tilesPerRow_ = columns;
+        tileRows_ = rows;
     }
-    void ReadTile(int, int, uint8_t* tile) override { std::memset(tile, index_, tileBytes_); }
+    void ReadTile(int column, int row, uint8_t* tile) override {
+        const uint8_t i = index_(column, row);
+        std::memset(tile, header_.biBitCount == 1 && i ? 0xFF : i, tileBytes_);
+    }
+    QRgb Colour(int column, int row) const {
+        const RGBQUAD& c = palette_[index_(column, row)];
+        return qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+    }
 
 private:
-    uint8_t index_;
+    std::function<uint8_t(int, int)> index_;
 };
+
+QImage DrawSource(Engine::MapHandle& map, QImage target, int x, int y,
+                  Engine::AbortQuery* abort = nullptr) {
+    Platform::ImageDeviceContext dc(target);
+    Engine::DrawRegion(map, dc, RECT{0, 0, target.width(), target.height()}, nullptr, x, y, abort);
+    return target;
+}
 } // namespace
 
 // Pictures of a freed source's tiles are dropped with it: a source made later in the same
 // memory draws its own pixels.
 TEST(Draw, ANewSourceNeverShowsTheTilesOfAFreedOne) {
-    alignas(GreySource) unsigned char place[sizeof(GreySource)];
+    alignas(FlatTileSource) unsigned char place[sizeof(FlatTileSource)];
     for (uint8_t index : {10, 200}) {
         Engine::MapHandle map(std::shared_ptr<Engine::RasterSource>(
-            new (place) GreySource(index), [](Engine::RasterSource* s) { s->~RasterSource(); }));
-        QImage target = Blank(64, 32);
-        {
-            Platform::ImageDeviceContext dc(target);
-            Engine::DrawRegion(map, dc, RECT{0, 0, 64, 32}, nullptr, 0, 0);
-        }
-        EXPECT_EQ(target.pixel(40, 20), qRgb(index, index, index));
+            new (place) FlatTileSource(8, 32, 16, 2, 2, [index](int, int) { return index; }),
+            [](Engine::RasterSource* s) { s->~RasterSource(); }));
+        EXPECT_EQ(DrawSource(map, Blank(64, 32), 0, 0).pixel(40, 20), qRgb(index, index, index));
+    }
+}
+
+// A drawing makes pictures of what it shows only, however large a tile is: 10 x 10 pixels of
+// one tile of 16384 x 2048, whose whole picture would take 128 MiB, take 400 bytes.
+TEST(Draw, PicturesHoldTheDrawnPartOfAHugeTileOnly) {
+    const struct {
+        int bits;
+        double zoom;
+        bool highQuality;
+    } cases[] = {{1, 1.0, false}, {1, 0.5, false}, {1, 1.5, false}, {8, 0.5, true}, {8, 1.5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits at zoom " << c.zoom);
+        const uint8_t index = c.bits == 1 ? 1 : 77;
+        const auto source = std::make_shared<FlatTileSource>(c.bits, 16384, 2048, 1, 1,
+                                                             [=](int, int) { return index; });
+        Engine::MapHandle map(source);
+        map.highQuality = c.highQuality;
+        ASSERT_EQ(Engine::SetZoom(map, c.zoom), c.zoom);
+        auto& pictures = Engine::PreparedTileCache::Process();
+        const size_t entries = pictures.EntryCount();
+        const uint64_t bytes = pictures.HeldBytes();
+
+        QImage want(10, 10, QImage::Format_RGB32);
+        want.fill(source->Colour(0, 0));
+        EXPECT_EQ(DrawSource(map, Blank(10, 10), map.zoomedWidth / 2, map.zoomedHeight / 2), want);
+        EXPECT_EQ(pictures.EntryCount(), entries + 1);
+        EXPECT_EQ(pictures.HeldBytes(), bytes + 10 * 10 * 4);
+    }
+}
+
+// Over more than 0x7FFF tiles drawing makes one pass that loads every tile in order, cached ones
+// among them: 200 x 200 tiles of 4 x 1 pixels, the last one cached.
+TEST(Draw, VeryManyTilesAreDrawnInOnePassInOrder) {
+    const auto index = [](int column, int row) { return uint8_t(column * 7 + row * 13); };
+    const auto source = std::make_shared<FlatTileSource>(8, 4, 1, 200, 200, index);
+    Engine::MapHandle map(source);
+    ASSERT_NE(Engine::TileCache::Process().GetTile(*source, 199, 199), nullptr);
+
+    struct StopAtOnce : Engine::AbortQuery {
+        bool ShouldStop() override { return true; }
+    } stopAtOnce;
+    for (Engine::AbortQuery* abort : {static_cast<Engine::AbortQuery*>(&stopAtOnce),
+                                      static_cast<Engine::AbortQuery*>(nullptr)}) {
+        const QImage drawn = DrawSource(map, Blank(800, 200), 0, 0, abort);
+        int bad = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const bool shown = !abort || (x < 4 && y == 0);
+                bad += drawn.pixel(x, y) != (shown ? source->Colour(x / 4, y) : kUntouched);
+            }
+        EXPECT_EQ(bad, 0) << (abort ? "stopped after the first tile" : "whole map");
     }
 }

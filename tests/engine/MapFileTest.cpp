@@ -110,10 +110,17 @@ TEST(MapFile, GeoreferenceAsWritten) {
          1,
          4},
         {"form B, type 2: zone 0", Form::B, 2, {9.0, 9.5, 50.5, 50.0}, 2, 0},
-        {"form B, type 255: zone 0", Form::B, 255, {10, 20, 0.5, 0.25}, 255, 0},
+        // Pixel (0,0) lies at easting (g3 g0 - g2 g1) / (g2^2 + g3^2) = 3,520,000.
+        {"form B, type 255: zone of pixel (0,0)",
+         Form::B,
+         255,
+         {-1000, -1760000, 0.5, 0.0},
+         255,
+         3},
+        // Easting (0.25 x 10 - 0.5 x 20) / 0.3125 = -24 names no zone.
+        {"form B, type 255 west of every zone: zone 0", Form::B, 255, {10, 20, 0.5, 0.25}, 255, 0},
         {"form C, type 1", Form::C, 1, {2600000, 2610000, 5.3e6, 5.29e6}, 1, 2},
         {"form C, type 2", Form::C, 2, {9.0, 9.5, 50.5, 50.0}, 2, 0},
-        // Pixel (0,0) lies at easting (g3 g0 - g2 g1) / (g2^2 + g3^2) = 3,520,000.
         {"form C, type 255: zone of pixel (0,0)",
          Form::C,
          255,

@@ -132,35 +132,51 @@ TEST(MapHandle, DeepPixelsHaveNoPalette) {
     }
 }
 
+// A copy made after the dimmer and zoom were set through the exports reads what the original
+// reads, and goes on doing so after the original is closed.
 TEST(MapHandle, DuplicateKeepsTheViewAndOutlivesTheOriginal) {
     TestSupport::TempDir dir;
     const auto spec = Spec(Form::C, Coding::Bzip2, 8);
     const VSK_MapHandle original = VSK_Open(Save(dir, VskFixture::Write(spec).bytes).c_str());
     ASSERT_NE(original, 0u);
-    Engine::MapHandle* h = Engine::MapHandle::Find(original);
-    h->dimmer = 100;
-    h->zoom = 0.5;
-    h->zoomedWidth = 35;
-    h->zoomedHeight = 23;
+    ASSERT_TRUE(VSK_SetDimmer(original, 100));
+    double zoom = 0.5;
+    ASSERT_TRUE(VSK_SetZoomFactor(original, &zoom));
 
     const VSK_MapHandle duplicate = VSK_Duplicate(original);
     ASSERT_NE(duplicate, 0u);
     EXPECT_NE(duplicate, original);
+    EXPECT_EQ(VSK_GetDimmer(duplicate), 100);
+    ASSERT_TRUE(VSK_GetZoomFactor(duplicate, &zoom));
+    EXPECT_EQ(zoom, 0.5);
+    int size[2], originalSize[2];
+    ASSERT_TRUE(VSK_GetSize(duplicate, size));
+    ASSERT_TRUE(VSK_GetSize(original, originalSize));
+    EXPECT_EQ(size[0], 35);
+    EXPECT_EQ(size[1], 22);
+    EXPECT_EQ(originalSize[0], size[0]);
+    EXPECT_EQ(originalSize[1], size[1]);
+
+    // Zoomed pixel (x, y) shows image pixel (2x + 1, 2y + 1) in colours dimmed to 100 / 255.
+    std::vector<std::vector<uint8_t>> reads;
+    int bad = 0;
+    for (int y = 0; y < size[1]; ++y)
+        for (int x = 0; x < size[0]; ++x) {
+            auto want = ExpectedBytes(spec.image, 2 * x + 1, 2 * y + 1, true);
+            for (int i = 0; i < 3; ++i)
+                want[size_t(i)] = uint8_t((want[size_t(i)] * 100 + 127) / 255);
+            reads.push_back(ReadPixel(original, x, y, true));
+            bad += reads.back() != want || ReadPixel(duplicate, x, y, true) != want;
+        }
+    EXPECT_EQ(bad, 0);
+
     VSK_Close(original);
     EXPECT_EQ(Engine::MapHandle::Find(original), nullptr);
-
-    const Engine::MapHandle* d = Engine::MapHandle::Find(duplicate);
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->dimmer, 100);
-    EXPECT_EQ(d->zoom, 0.5);
-    int size[2];
-    ASSERT_TRUE(VSK_GetSize(duplicate, size));
-    EXPECT_EQ(size[0], 35);
-    EXPECT_EQ(size[1], 23);
-    for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 35; ++x)
-            ASSERT_EQ(
-                ReadPixel(duplicate, x, y, true),
-                ExpectedBytes(spec.image, std::min(2 * x + 1, 69), std::min(2 * y + 1, 44), true));
+    EXPECT_EQ(VSK_GetDimmer(duplicate), 100);
+    bad = 0;
+    for (int y = 0; y < size[1]; ++y)
+        for (int x = 0; x < size[0]; ++x)
+            bad += ReadPixel(duplicate, x, y, true) != reads[size_t(y * size[0] + x)];
+    EXPECT_EQ(bad, 0);
     VSK_Close(duplicate);
 }
