@@ -56,7 +56,6 @@ class PointPainter : public MapEventListener {
 public:
     explicit PointPainter(bool visible);
 
-    const Coord& Point() const { return point_; }
     bool Visible() const { return visible_; }
     static bool IsValid(const Coord& point);
 

@@ -381,11 +381,12 @@ TEST_F(MarkerTest, ShowForRestartsTheCountdown) {
     ASSERT_EQ(after.size(), before.size() + 1);
     QTimer* timer = after.back();
 
+    // A coarse timer may move its end by up to 5 per cent.
     painter.ShowFor(1000);
-    QTest::qWait(150);
-    EXPECT_LE(timer->remainingTime(), 860);
+    QTest::qWait(300);
+    const int left = timer->remainingTime();
     painter.ShowFor(1000);
-    EXPECT_GT(timer->remainingTime(), 900);
+    EXPECT_GT(timer->remainingTime() - left, 150);
     EXPECT_TRUE(painter.Visible());
 
     painter.SetPoint(World(100, 60));
