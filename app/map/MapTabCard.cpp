@@ -1,5 +1,6 @@
 #include "MapTabCard.h"
 
+#include "DynaPaint.h"
 #include "EscapeWatcher.h"
 #include "MapFunction.h"
 #include "MapWindowModule.h"
@@ -22,6 +23,7 @@ TMapTabCard::TMapTabCard(QWidget* owner, MapEventListeners& listeners)
     wndMap->OnMessage = [this](TVaskWindow& sender, const TMessage& m) {
         wndMapMessage(sender, m);
     };
+    DynaPaintManager::Install(*wndMap);
     instance = this;
 }
 
