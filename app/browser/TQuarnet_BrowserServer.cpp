@@ -2,6 +2,7 @@
 
 #include "data/DatabaseCodeword.h"
 #include "data/QdbBase64Stream.h"
+#include "platform/DataPathResolver.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
 
@@ -136,18 +137,25 @@ TQuarnet_BrowserServer::TQuarnet_BrowserServer(const std::filesystem::path& data
 TQuarnet_BrowserServer::TQuarnet_BrowserServer(const std::filesystem::path& dataFolder,
                                                const Settings& settings)
     : settings_(settings) {
+    // The tables are found without regard to case, as every file of the data set is: a CD
+    // volume may show them as "info1.qdb".
+    const Platform::DataPathResolver folder(dataFolder);
+    const std::filesystem::path pageTable =
+        folder.Resolve("INFO1.QDB").value_or(std::filesystem::path());
+    const std::filesystem::path contentTable =
+        folder.Resolve("INFO2.QDB").value_or(std::filesystem::path());
     tblINFO1_.SetCodeword(DatabaseCodeword());
-    tblINFO1_.SetPathName((dataFolder / "INFO1.QDB").string());
+    tblINFO1_.SetPathName(pageTable.string());
     tblINFO1_.Open();
     pathName_ = tblINFO1_.FindField("PATHNAME");
     index_ = NumericField(tblINFO1_, "INDEX");
     length_ = NumericField(tblINFO1_, "LENGTH");
 
     tblINFO2_.SetCodeword(DatabaseCodeword());
-    tblINFO2_.SetPathName((dataFolder / "INFO2.QDB").string());
+    tblINFO2_.SetPathName(contentTable.string());
     tblINFO2_.Open();
     std::error_code noSize;
-    contentTableBytes_ = std::filesystem::file_size(dataFolder / "INFO2.QDB", noSize);
+    contentTableBytes_ = std::filesystem::file_size(contentTable, noSize);
     if (noSize)
         contentTableBytes_ = 0;
     content_ = tblINFO2_.FindField("CONTENT");

@@ -2,6 +2,7 @@
 
 #include "Editions.h"
 
+#include "browser/BrowserModule.h"
 #include "elevation/DHM.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -60,7 +61,8 @@ void TAppInitModule::InitApp() {
     CreateDataPageManager(true);
     // 5. The map sequence's entries; their menu items come in step 11.
     cd.RegisterMapSequence();
-    // 6. The information browser (not built yet).
+    // 6. The information browser.
+    Modul::Browser::Create();
     // 7. The browser's back/forward bar of the edition.
     cd.AddBrowserForwardBack();
     // 8. The map page.

@@ -1,6 +1,7 @@
 #include "SampleDataSet.h"
 
 #include "ImageTileSource.h"
+#include "InfoPages.h"
 #include "MapRenderer.h"
 #include "Terrain.h"
 
@@ -122,6 +123,9 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     std::vector<fs::path> written;
     for (const Job& job : jobs)
         written.push_back(job.file);
+    WriteInfoPages(base / "DATEN");
+    written.push_back(fs::path("DATEN") / "INFO1.QDB");
+    written.push_back(fs::path("DATEN") / "INFO2.QDB");
     return written;
 }
 

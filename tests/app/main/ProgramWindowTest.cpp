@@ -62,7 +62,8 @@ protected:
         window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        map = Interface::GetMapWindow()->GetVaskWindow();
+        // The right side starts on the information page; the map is its neighbour.
+        map = Interface::GetMapWindow()->ShowMapPage();
         ASSERT_NE(map, nullptr);
     }
 

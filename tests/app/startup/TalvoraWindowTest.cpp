@@ -1,6 +1,6 @@
 // Talvora started on a tiny sample data set in a real window (run under Xvfb): main window with
-// menu, tool bar and status bar, a drawn map in the map control, and the map sequence's menu
-// entries and step buttons switching maps.
+// menu, tool bar and status bar, a drawn map in the map control, the map sequence's menu entries
+// and step buttons switching maps, and the information page with its web browser control.
 
 #include "SampleDataSet.h"
 
@@ -9,6 +9,7 @@
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "PrivateRuntimeFolder.h"
+#include "browser/BrowserInterface.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "map/Kartenfolge.h"
@@ -20,9 +21,11 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWebEngineView>
 
 namespace {
 
@@ -85,6 +88,8 @@ protected:
 
 TEST_F(TalvoraWindow, ShowsMenuToolbarStatusBarAndMapControl) {
     EXPECT_TRUE(prompts.messages.empty());
+    // The right side starts on its first tab, "Information"; the map is a click away.
+    Interface::GetMapWindow()->ShowMapPage();
     ASSERT_FALSE(window->menuMain()->actions().isEmpty());
     EXPECT_EQ(window->menuMain()->actions().front()->text(), QStringLiteral("&Karte"));
     EXPECT_NE(FindAction(window->menuMain()->actions(), QStringLiteral("Reliefkarte")), nullptr);
@@ -117,4 +122,24 @@ TEST_F(TalvoraWindow, DrawsTheMapAndSwitchesMaps) {
     EXPECT_TRUE(back->isEnabled());
     back->trigger();
     EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 2);
+}
+
+TEST_F(TalvoraWindow, StartsOnTheInformationPageWithItsControlAndStoredPages) {
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("pageRight"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Information"));
+    ASSERT_NE(TheBrowser, nullptr);
+    EXPECT_TRUE(TheBrowser->IsPageVisible());
+    TWebBrowser* browser = TheBrowser->GetControl();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(pages->currentWidget()->isAncestorOf(browser->Widget()));
+    EXPECT_NE(qobject_cast<QWebEngineView*>(browser->Widget()), nullptr);
+    EXPECT_TRUE(browser->Widget()->isVisible());
+    EXPECT_TRUE(TheBrowser->PageExists("NoInfo.html"));
+    EXPECT_TRUE(TheBrowser->PageExists("About/index.html"));
+
+    Interface::GetMapWindow()->ShowMapPage();
+    EXPECT_FALSE(TheBrowser->IsPageVisible());
+    TheBrowser->ShowPage();
+    EXPECT_TRUE(TheBrowser->IsPageVisible());
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The web browser control as the browser wrapper drives it: a widget that loads URLs and reports
+// the navigation events. The program's control is TWebEngineBrowser; tests put a fake in its
+// place.
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+class TWebBrowser {
+public:
+    struct Handlers {
+        // Before the control navigates, also to a link the user clicked: the URL (Windows-1252
+        // text) and whether it is the top frame's; true cancels the navigation.
+        std::function<bool(const std::string& url, bool topFrame)> beforeNavigate;
+        // A load ended: finished, failed or stopped. Called before downloadComplete.
+        std::function<void()> navigationDone;
+        // A load starts, and ends.
+        std::function<void()> downloadBegin;
+        std::function<void()> downloadComplete;
+    };
+
+    virtual ~TWebBrowser() = default;
+    virtual QWidget* Widget() = 0;
+    // Loads the URL, given as Windows-1252 text.
+    virtual void Navigate(const std::string& url) = 0;
+
+    Handlers handlers;
+};

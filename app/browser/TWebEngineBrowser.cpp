@@ -1,0 +1,81 @@
+#include "TWebEngineBrowser.h"
+
+#include "platform/Text.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <unistd.h>
+
+namespace {
+
+// Schemes the view loads itself; any other would be handed to the desktop's programs.
+bool LoadsItself(const QString& scheme) {
+    for (const char* own : {"http", "https", "about", "data", "blob", "file"})
+        if (scheme == QLatin1String(own))
+            return true;
+    return false;
+}
+
+class ControlPage : public QWebEnginePage {
+public:
+    ControlPage(QWebEngineProfile* profile, TWebEngineBrowser* control)
+        : QWebEnginePage(profile, control), control_(control) {}
+
+protected:
+    // Chromium asks here for every navigation; for a scheme it does not know it asks once more
+    // before it would start the desktop's program, and that is refused.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        const auto& before = control_->handlers.beforeNavigate;
+        if (before && before(Platform::ToAnsi(url.toString()), isMainFrame))
+            return false;
+        return LoadsItself(url.scheme());
+    }
+
+private:
+    TWebEngineBrowser* control_;
+};
+
+} // namespace
+
+QWebEngineProfile* TWebEngineBrowser::Profile() {
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        // A profile without a storage name keeps everything in memory.
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+        QWebEngineSettings* settings = profile->settings();
+        settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        settings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+        // Links of unknown schemes reach acceptNavigationRequest also without a user's click.
+        settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    }
+    return profile;
+}
+
+TWebEngineBrowser::TWebEngineBrowser(QWidget* owner) : QWebEngineView(owner) {
+    setPage(new ControlPage(Profile(), this));
+    connect(this, &QWebEngineView::loadStarted, this, [this] {
+        if (handlers.downloadBegin)
+            handlers.downloadBegin();
+    });
+    connect(this, &QWebEngineView::loadFinished, this, [this] {
+        if (handlers.navigationDone)
+            handlers.navigationDone();
+        if (handlers.downloadComplete)
+            handlers.downloadComplete();
+    });
+}
+
+TWebEngineBrowser::~TWebEngineBrowser() {
+    // Events of the page while it is taken apart find no handlers.
+    handlers = {};
+}
+
+void TWebEngineBrowser::Navigate(const std::string& url) {
+    load(QUrl(Platform::FromAnsi(url)));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The program's web browser control: a QWebEngineView on an off-the-record profile shared by all
+// of them (nothing is written to disk, page icons are not requested, pages that declare no
+// character set are read as Windows-1252). Every navigation, also of schemes the view does not
+// know, is put to the before-navigate handler; a scheme the view does not load itself never
+// reaches the desktop's programs.
+
+#include "TWebBrowser.h"
+
+#include <QWebEngineView>
+
+class QWebEngineProfile;
+
+class TWebEngineBrowser : public QWebEngineView, public TWebBrowser {
+    Q_OBJECT
+public:
+    explicit TWebEngineBrowser(QWidget* owner);
+    ~TWebEngineBrowser() override;
+
+    QWidget* Widget() override { return this; }
+    void Navigate(const std::string& url) override;
+
+    // The profile of every control; created with the first one. Chromium's sandbox is switched
+    // off only when the process runs as root, where it cannot start.
+    static QWebEngineProfile* Profile();
+};

@@ -1,0 +1,121 @@
+#include "InfoPages.h"
+
+#include "data/DatabaseCodeword.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace SampleData {
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+void Put16(std::vector<uint8_t>& out, int value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+// The logo of the about page: hills under a sky, 96 x 48 pixels.
+std::vector<uint8_t> Logo() {
+    constexpr int width = 96, height = 48;
+    std::vector<uint8_t> indexes(width * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double back = 26 + 8 * std::sin(x / 9.0);
+            const double front = 36 + 5 * std::sin(x / 5.0 + 2);
+            indexes[size_t(y * width + x)] = y >= front ? 3 : y >= back ? 2 : 1;
+        }
+    return GifImage(width, height, indexes, {0xFFFFFF, 0x9CC8EE, 0x5C9A48, 0x2E6330});
+}
+
+// Windows-1252 text, as every page of the data set; the pages declare no character set.
+const char* const kNoInfo =
+    "<html><head><title>Keine Information</title></head><body>"
+    "<p>Zu diesem Eintrag gibt es keine weiteren Informationen.</p>"
+    "<p>W\xE4hlen Sie einen anderen Eintrag oder schauen Sie sich die Karte an.</p>"
+    "</body></html>";
+
+const char* const kAbout = "<html><head><title>\xDC"
+                           "ber Talvora</title></head><body>"
+                           "<p><img src=\"talvora.gif\" alt=\"Talvora\"></p>"
+                           "<h1>Talvora</h1>"
+                           "<p>Digitale Topographische Karten 1 : 25.000 &ndash; Version 1.07</p>"
+                           "<p>Kartendaten: synthetische Beispieldaten.</p>"
+                           "</body></html>";
+
+} // namespace
+
+std::vector<uint8_t> GifImage(int width, int height, const std::vector<uint8_t>& indexes,
+                              const std::vector<uint32_t>& rgbColours) {
+    std::vector<uint8_t> gif = Bytes("GIF89a");
+    Put16(gif, width);
+    Put16(gif, height);
+    gif.push_back(0xF7); // a colour table of 256 entries
+    gif.push_back(0);
+    gif.push_back(0);
+    for (size_t i = 0; i < 256; ++i) {
+        const uint32_t rgb = i < rgbColours.size() ? rgbColours[i] : 0;
+        gif.push_back(uint8_t(rgb >> 16));
+        gif.push_back(uint8_t(rgb >> 8));
+        gif.push_back(uint8_t(rgb));
+    }
+    gif.push_back(0x2C);
+    Put16(gif, 0);
+    Put16(gif, 0);
+    Put16(gif, width);
+    Put16(gif, height);
+    gif.push_back(0);
+    gif.push_back(8); // the smallest code size: codes are 9 bits wide
+
+    // Each pixel is written as its own code; a clear code every 250 pixels keeps the decoder's
+    // table, and so the code width, from growing.
+    constexpr unsigned clear = 256, end = 257;
+    std::vector<uint8_t> codes;
+    uint32_t bits = 0;
+    int bitCount = 0;
+    const auto put = [&](unsigned code) {
+        bits |= code << bitCount;
+        bitCount += 9;
+        while (bitCount >= 8) {
+            codes.push_back(uint8_t(bits));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        if (i % 250 == 0)
+            put(clear);
+        put(indexes[i]);
+    }
+    put(end);
+    if (bitCount > 0)
+        codes.push_back(uint8_t(bits));
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const size_t size = std::min<size_t>(255, codes.size() - at);
+        gif.push_back(uint8_t(size));
+        gif.insert(gif.end(), codes.begin() + long(at), codes.begin() + long(at + size));
+    }
+    gif.push_back(0);
+    gif.push_back(0x3B);
+    return gif;
+}
+
+std::vector<QdbWriter::StoredFile> InfoPages() {
+    return {
+        {"NOINFO.HTML", Bytes(kNoInfo)},
+        {"ABOUT/INDEX.HTML", Bytes(kAbout)},
+        {"ABOUT/TALVORA.GIF", Logo()},
+    };
+}
+
+void WriteInfoPages(const std::filesystem::path& dataFolder) {
+    if (!QdbWriter::WriteFileStore(dataFolder, "INFO", InfoPages(), {DatabaseCodeword()}))
+        throw std::runtime_error("Die Seitentabellen INFO1.QDB und INFO2.QDB lassen sich nicht "
+                                 "schreiben");
+}
+
+} // namespace SampleData
