@@ -130,10 +130,6 @@ void TOverviewTabCard::wndOverviewMessage(TVaskWindow&, const TMessage& message)
     case WM_MOUSEMOVE:
         if (!captured_)
             break;
-        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-            captured_ = false;
-            break;
-        }
         if (cursorMovedTo_) {
             const QPoint own = *cursorMovedTo_;
             cursorMovedTo_.reset();
@@ -141,6 +137,10 @@ void TOverviewTabCard::wndOverviewMessage(TVaskWindow&, const TMessage& message)
                             MessageCoordinate(message.LParam >> 16));
             if (wndOverview->viewport()->mapToGlobal(at) == own)
                 break; // the move the card made itself
+        }
+        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            captured_ = false;
+            break;
         }
         CenterAt(message);
         break;
