@@ -46,7 +46,8 @@ std::string TMapSelectAction::GetMapFilePath() const {
 void TMapSelectAction::Show(double zoom, const std::optional<Coord>& centre, bool showPage) {
     if (Interface::MapWindow* map = Interface::GetMapWindow())
         map->SetMap(GetMapFilePath(), zoom, centre, showPage);
-    // The overview page follows with the entry's navigation map once it is built.
+    if (Interface::Overview* overview = Interface::GetOverview())
+        overview->SetMap(info_.NavMap, info_.FrameColor);
 }
 
 bool TMapSelectAction::IsCurrent() const {

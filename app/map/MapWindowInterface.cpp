@@ -4,7 +4,8 @@ namespace Interface {
 
 namespace {
 MapWindow* mapWindow = nullptr;
-}
+Overview* overview = nullptr;
+} // namespace
 
 MapWindow* GetMapWindow() {
     return mapWindow;
@@ -12,6 +13,14 @@ MapWindow* GetMapWindow() {
 
 void SetMapWindow(MapWindow* window) {
     mapWindow = window;
+}
+
+Overview* GetOverview() {
+    return overview;
+}
+
+void SetOverview(Overview* page) {
+    overview = page;
 }
 
 } // namespace Interface

@@ -5,9 +5,11 @@
 
 #include "engine/vaskview32.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+class DataPageInfo;
 class QWidget;
 class TVaskWindow;
 
@@ -41,5 +43,20 @@ public:
 // The map window of the program; null before the start-up sets it.
 MapWindow* GetMapWindow();
 void SetMapWindow(MapWindow* window);
+
+// The overview page: a small-scale navigation map that marks the main map's visible area.
+class Overview {
+public:
+    virtual ~Overview() = default;
+
+    // The navigation map (a name relative to the map folder) and the colour of the main map's
+    // frame on it (0x00BBGGRR).
+    virtual void SetMap(const std::string& path, uint32_t frameColor) = 0;
+    virtual DataPageInfo& GetPageInfo() = 0;
+};
+
+// The overview page of the program; null while there is none.
+Overview* GetOverview();
+void SetOverview(Overview* overview);
 
 } // namespace Interface

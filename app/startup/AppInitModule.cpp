@@ -10,7 +10,9 @@
 #include "frame/MainWindow.h"
 #include "map/Kartenfolge.h"
 #include "map/MapFunctions.h"
+#include "map/MapTopSelector.h"
 #include "map/MapWindowModule.h"
+#include "map/Overview.h"
 
 #include <QLibraryInfo>
 
@@ -69,7 +71,12 @@ void TAppInitModule::InitApp() {
     Interface::SetMapWindow(Modul::MapWindow::Create());
     // 9. The edition's start centre.
     cd.SetStartCenter();
-    // 10. Map top selector, info page, overview page, product-texts button (not built yet).
+    // 10. Map top selector; info page (not built yet); the overview page; product-texts button
+    // (not built yet).
+    Modul::MapWindow_AddTopSelector::Create();
+    Modul::Overview::Create("\xDC"
+                            "bersicht|Kartennavigation",
+                            true);
     // 11. The map menu's entries; the overview map is the first map shown.
     Modul::Kartenfolge::RegisterMapSequence(2);
     // 12. The map back/forward buttons.

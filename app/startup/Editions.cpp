@@ -4,6 +4,7 @@
 
 #include "frame/Basis.h"
 #include "frame/Paths.h"
+#include "map/ComparisonMap.h"
 #include "map/Kartenfolge.h"
 #include "map/MapWindowModule.h"
 #include "platform/DataPathResolver.h"
@@ -54,6 +55,22 @@ void AbstractSingleCD::SetStartCenter() {
         map->DefCoordX = data_.StartX;
         map->DefCoordY = data_.StartY;
     }
+}
+
+void AbstractSingleCD::RegisterComparisonMaps() {
+    using namespace Modul::ComparisonMap;
+    AddComparisonMap({"Reliefkarte 1 : 1.000.000", "QW_Relief1000.VSK"});
+    AddComparisonMap({"\xDC"
+                      "bersichtskarte 1 : 250.000",
+                      "QZ_UEK_B.vsk"});
+    AddComparisonMap({"Brix  1 : 25.000", GetMainMapFile()});
+    Settings& settings = State();
+    settings.PagePath = "\xDC"
+                        "bersicht|Kartenvergleich";
+    settings.EvenSplit = true;
+    settings.ShowMapPage = true;
+    settings.SizeAllCursor = true;
+    Create();
 }
 
 CD3::CD3() : AbstractSingleCD(DataOf(3)) {}

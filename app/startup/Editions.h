@@ -36,8 +36,9 @@ public:
     void AddRescuePoints() override {}
     void AddBoundaryStones() override {}
     void AddCycleTrails() override {}
-    // The comparison page is not built yet; its three maps are relief, overview and main map.
-    void RegisterComparisonMaps() override {}
+    // The comparison page "Übersicht|Kartenvergleich" with the relief map, the overview map
+    // and the main map, splitting the pages evenly and showing the map page beside it.
+    void RegisterComparisonMaps() override;
     // Neither the HTML help nor the compiled help is built yet.
     void AddHelp() override {}
 

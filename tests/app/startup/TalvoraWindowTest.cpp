@@ -11,12 +11,18 @@
 #include "PrivateRuntimeFolder.h"
 #include "browser/BrowserInterface.h"
 #include "frame/Basis.h"
+#include "frame/DataPages.h"
 #include "frame/MainWindow.h"
+#include "frame/Paths.h"
+#include "map/ComparisonMap.h"
 #include "map/Kartenfolge.h"
+#include "map/MapTopSelector.h"
 #include "map/MapWindowInterface.h"
+#include "map/Overview.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -37,6 +43,16 @@ int Colours(QWidget* control) {
         for (int x = 0; x < image.width(); x += 2)
             colours.insert(image.pixel(x, y));
     return int(colours.size());
+}
+
+// The number of pixels of the control's picture in that colour.
+int PixelsOf(QWidget* control, QRgb colour) {
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
 }
 
 QAction* FindAction(const QList<QAction*>& actions, const QString& start) {
@@ -142,4 +158,45 @@ TEST_F(TalvoraWindow, StartsOnTheInformationPageWithItsControlAndStoredPages) {
     EXPECT_FALSE(TheBrowser->IsPageVisible());
     TheBrowser->ShowPage();
     EXPECT_TRUE(TheBrowser->IsPageVisible());
+}
+
+TEST_F(TalvoraWindow, ShowsOverviewWithTheMainMapsFrameAndTheComparisonMaps) {
+    // The overview page: the navigation map of the shown map with the main map's frame (cyan).
+    auto* overview = dynamic_cast<Modul::Overview*>(Interface::GetOverview());
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(DataPageManager()->ShowPage(overview->GetPageInfo()));
+    ASSERT_NE(overview->Card(), nullptr);
+    QWidget* navigation = overview->Card()->wndOverview->viewport();
+    EXPECT_TRUE(navigation->isVisible());
+    EXPECT_EQ(overview->Card()->wndOverview->PathName(),
+              Singletons::Paths::Instance().GetMapDir() + "Nav_250.VSK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Colours(navigation) > 20; }, 5000));
+    EXPECT_GT(PixelsOf(navigation, qRgb(0, 255, 255)), 40);
+    auto* selector = window->findChild<TMapTopSelectorFrame*>();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->MapSelection->count(), Modul::Kartenfolge::MapSequenceCount());
+    EXPECT_EQ(selector->MapSelection->currentText(),
+              QStringLiteral("\u00dcbersichtskarte 1 : 250.000"));
+
+    // The comparison page, chosen by its tab: its three maps, the first one drawn.
+    QTabWidget* tabs = nullptr;
+    int tab = -1;
+    for (QTabWidget* control : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < control->count() && tab < 0; ++i)
+            if (control->tabText(i) == QStringLiteral("Kartenvergleich")) {
+                tabs = control;
+                tab = i;
+            }
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(tab);
+    auto* comparison = window->findChild<TComparisonMapFrame*>();
+    ASSERT_NE(comparison, nullptr);
+    EXPECT_TRUE(comparison->isVisible());
+    QComboBox* maps = comparison->SelectorFrame->MapSelection;
+    ASSERT_EQ(maps->count(), 3);
+    EXPECT_EQ(maps->itemText(0), QStringLiteral("Reliefkarte 1 : 1.000.000"));
+    EXPECT_EQ(maps->itemText(2), QStringLiteral("Brix  1 : 25.000"));
+    EXPECT_EQ(maps->currentIndex(), 0);
+    QWidget* compared = comparison->Overview->wndOverview->viewport();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Colours(compared) > 20; }, 5000));
 }
