@@ -8,6 +8,7 @@
 #include "BmpFiles.h"
 #include "PrivateRuntimeFolder.h"
 #include "VskFixture.h"
+#include "browser/Quarnet_Browser.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "map/MapWindowInterface.h"
@@ -53,6 +54,7 @@ void WriteDataSet(const std::filesystem::path& base, const AppInit::EditionData&
 class ProgramWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
         WriteDataSet(dir.Path(), edition);
         std::filesystem::create_directories(dir.Path() / "bin");
         module = std::make_unique<AppInit::TAppInitModule>(dir.Path() / "bin");

@@ -9,6 +9,7 @@
 #include "FakeCdVolumes.h"
 #include "PrivateRuntimeFolder.h"
 #include "SampleDataSet.h"
+#include "browser/Quarnet_Browser.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
 #include "map/Kartenfolge.h"
@@ -51,6 +52,7 @@ TEST(RunTalvora, FindsTheCdInsertedAfterThePromptAndBuildsTheApplication) {
     volumes.emptyCalls = 1;
     AnsweringPromptService prompts;
     prompts.messageAnswers = {Platform::MsgResult::Ok};
+    Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
     const AppInit::TAppInitModule module(dir.Path() / "A" / "bin");
     EXPECT_FALSE(module.Basis().Terminated());
     EXPECT_EQ(prompts.messages.size(), 1u);

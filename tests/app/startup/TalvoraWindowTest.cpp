@@ -10,6 +10,7 @@
 #include "BmpFiles.h"
 #include "PrivateRuntimeFolder.h"
 #include "browser/BrowserInterface.h"
+#include "browser/Quarnet_Browser.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/MainWindow.h"
@@ -80,6 +81,7 @@ protected:
     void SetUp() override {
         SampleData::BuildSampleDataSet(dir.Path(), {5, true});
         std::filesystem::create_directories(dir.Path() / "bin");
+        Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
         module = std::make_unique<AppInit::TAppInitModule>(dir.Path() / "bin");
         ASSERT_FALSE(module->Basis().Terminated());
         window = module->Basis().MainWindow();
