@@ -109,7 +109,7 @@ void GridPeer::Layout() {
 }
 
 AbstractSI* GridPeer::GetIconAt(int column, int row) const {
-    if (!grid_ || column < 0 || row < 0)
+    if (!grid_ || column < 0 || row < 0 || column >= grid_->columnCount())
         return nullptr;
     return GetByIndex(static_cast<size_t>(column) +
                       static_cast<size_t>(row) * static_cast<size_t>(grid_->columnCount()));
