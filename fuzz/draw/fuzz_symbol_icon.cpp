@@ -3,6 +3,8 @@
 
 #include "draw/SymbolIcon.h"
 
+#include <QtGlobal>
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,6 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The image readers' complaints about broken input would only slow the run down.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path folder = std::filesystem::temp_directory_path();
