@@ -220,6 +220,9 @@ QPen DeviceContext::MakePen() const {
     case PenStyle::DashDot:
         pen.setStyle(Qt::DashDotLine);
         break;
+    case PenStyle::DashDotDot:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
     default:
         pen.setStyle(Qt::SolidLine);
         break;

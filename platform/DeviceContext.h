@@ -36,7 +36,7 @@ struct DibView {
     QRgb Pixel(int x, int y) const;
 };
 
-enum class PenStyle { Solid, Dash, Dot, DashDot, Null };
+enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Null };
 // The hatch styles draw lines 8 pixels apart in the brush colour, aligned to the device origin
 // so that neighbouring figures hatch in register: horizontal, vertical, forward diagonal (down
 // to the right), backward diagonal (up to the right), cross (both straight), diagonal cross.

@@ -121,6 +121,7 @@ std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
     dialog.setAcceptMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AcceptSave
                                                                  : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AnyFile
+                       : request.multiple                      ? QFileDialog::ExistingFiles
                                                                : QFileDialog::ExistingFile);
     const QStringList filters = NameFilters(request.filter);
     dialog.setNameFilters(filters);
@@ -133,7 +134,8 @@ std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileAnswer{dialog.selectedFiles().first(),
-                      static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+                      static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1,
+                      request.multiple ? dialog.selectedFiles() : QStringList()};
 }
 
 std::optional<COLORREF> QtPromptService::Color(COLORREF initial) {

@@ -7,6 +7,7 @@
 #include "WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,12 +36,14 @@ struct FileRequest {
     int filterIndex = 1; // 1-based
     QString initialDir;
     QString fileName;
-    QString defaultExt; // without the dot; added to a chosen name that has none
+    QString defaultExt;    // without the dot; added to a chosen name that has none
+    bool multiple = false; // open dialogs: several files may be chosen
 };
 
 struct FileAnswer {
-    QString path;
+    QString path; // the first chosen file
     int filterIndex = 1;
+    QStringList paths; // every chosen file, when several could be chosen
 };
 
 class PromptService {

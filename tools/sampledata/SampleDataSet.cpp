@@ -3,6 +3,7 @@
 #include "ImageTileSource.h"
 #include "InfoPages.h"
 #include "MapRenderer.h"
+#include "SymbolIcons.h"
 #include "Terrain.h"
 
 #include "map/Transid.h"
@@ -120,7 +121,7 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     for (const QString& error : errors)
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
-    std::vector<fs::path> written;
+    std::vector<fs::path> written = WriteSymbolIcons(base);
     for (const Job& job : jobs)
         written.push_back(job.file);
     WriteInfoPages(base / "DATEN");
