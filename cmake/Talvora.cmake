@@ -22,6 +22,9 @@ if(TALVORA_SANITIZE)
   # the instrumented code in about 60 % of the time -O2 takes and keeps the reports' stacks whole.
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=all -O1)
+  # The instrumentation misleads GCC's flow-based warnings (buffer sizes from checked paths it
+  # cannot follow); the plain build reports the warnings, this one only runs the checks.
+  add_compile_options(-w)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 

@@ -23,8 +23,8 @@ cmake --build "$build"
 (cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=1
 
 echo "== Sanitizer build and tests (AddressSanitizer, UndefinedBehaviorSanitizer): ${sanitize_tests[*]}"
-cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORA_WERROR=$werror \
-  -DTALVORA_SANITIZE=ON -DTALVORA_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORA_SANITIZE=ON \
+  -DTALVORA_BENCH=OFF >/dev/null
 cmake --build "$sanitize_build" --target "${sanitize_tests[@]}"
 labels=$(IFS='|'; echo "^(${sanitize_tests[*]})\$")
 (cd "$sanitize_build" &&
