@@ -16,8 +16,16 @@ if(TALVORA_WERROR)
 endif()
 
 if(TALVORA_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Every finding ends the program, so that a test cannot pass over one. GCC leaves the
+  # undefined conversion of an out-of-range floating-point value to an integer out of
+  # "undefined"; it is named on its own. -O1 (after the build type's level, so it wins) compiles
+  # the instrumented code in about 60 % of the time -O2 takes and keeps the reports' stacks whole.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all -O1)
+  # The instrumentation misleads GCC's flow-based warnings (buffer sizes from checked paths it
+  # cannot follow); the plain build reports the warnings, this one only runs the checks.
+  add_compile_options(-w)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 if(TALVORA_FUZZ)
@@ -38,8 +46,9 @@ function(talvora_qt_pch target)
 endfunction()
 
 # talvora_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest program per component; every case becomes its own CTest test and runs with
-# the offscreen Qt platform, so widget tests need no display.
+# One GoogleTest program per component; every case becomes its own CTest test, labelled with
+# the program's name (ctest -L), and runs with the offscreen Qt platform, so widget tests need no
+# display.
 function(talvora_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -50,7 +59,8 @@ function(talvora_add_gtest name)
     TALVORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS ${name}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order, so
