@@ -141,7 +141,7 @@ VSK_API BOOL VSK_SetLayerActivation(VSK_MapHandle map, DWORD mask);
  * Without the plug-in, or for a map without such a table, the functions answer 0. A record is a
  * layer or the header of a group of the records that follow it. */
 typedef struct ManyLayerInfo {
-    const char* name; /* valid while the map is open */
+    const char* name;  /* valid while the map is open */
     DWORD memberCount; /* of a group header; 0 for a layer */
     int active;        /* -1 switched on, 0 off */
 } ManyLayerInfo;
