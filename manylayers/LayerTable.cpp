@@ -96,7 +96,7 @@ std::vector<LayerTable::Active> LayerTable::ActiveList(uint32_t pixelBytes) cons
         if (code == 0) {
             // A switched-off group hides its members, whatever their own state.
             if (flags & kSwitchedOff)
-                i += std::min<size_t>(Word(r), records_.size() - 1 - i);
+                i += Word(r); // the loop ends at the end of the index
             continue;
         }
         if (flags & kSwitchedOff)
