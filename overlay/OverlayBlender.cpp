@@ -12,6 +12,8 @@ namespace Overlay {
 
 namespace {
 
+static_assert(sizeof(OverlayItem) == 32, "items keep their 32-byte layout");
+
 constexpr int kBand = 256;
 constexpr int kBandStride = kBand * 3;
 constexpr DWORD kExactPixels = VSK_KIND_MAPPIXEL | VSK_KIND_FLAG_FRACTIONS | VSK_KIND_FLAG_NOCLAMP;
