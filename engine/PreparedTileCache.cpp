@@ -17,7 +17,7 @@ size_t PreparedTileCache::KeyHash::operator()(const FullKey& f) const {
     uint64_t h = reinterpret_cast<uintptr_t>(k.source) ^ f.colourHash;
     for (uint64_t v : {uint64_t(uint32_t(k.column)) << 32 | uint32_t(k.row),
                        uint64_t(uint32_t(k.zoomedTileWidth)) << 32 | uint32_t(k.zoomedTileHeight),
-                       uint64_t(k.averaged)}) {
+                       uint64_t(k.averaged), k.composition}) {
         h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
     }

@@ -37,6 +37,9 @@ public:
         int zoomedTileWidth = 0;
         int zoomedTileHeight = 0;
         bool averaged = false;
+        // For tiles composed by the many-layer plug-in, the activation state they were composed
+        // in; 0 for stored tiles.
+        uint64_t composition = 0;
         bool operator==(const Key&) const = default;
     };
 

@@ -1,9 +1,11 @@
 #include "RegionDrawer.h"
 
+#include "ManyLayerPlugin.h"
 #include "PreparedTileCache.h"
 #include "TileCache.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,9 +27,9 @@ struct Rect64 {
     }
 };
 
-ColourTable ColoursOf(const MapHandle& map) {
+ColourTable ColoursOf(const MapHandle& map, int bits) {
     ColourTable t;
-    if (map.source->TileHeader().biBitCount == 24) {
+    if (bits == 24) {
         for (uint32_t v = 0; v < 256; ++v)
             t.values[v] = v * uint32_t(map.dimmer) / 255;
     } else {
@@ -262,7 +264,10 @@ class TileDrawer {
 public:
     TileDrawer(MapHandle& map, Platform::DeviceContext& dc)
         : map_(map), source_(*map.source), dc_(dc), clipBox_(dc.ClipBox()),
-          colours_(ColoursOf(map)) {}
+          colours_(ColoursOf(map, map.source->TileHeader().biBitCount)), composer_(*map.source) {
+        if (composer_.Composes())
+            composedColours_ = ColoursOf(map, 24);
+    }
 
     void Draw(int column, int row, const uint8_t* bytes, QPoint at) {
         const BITMAPINFOHEADER& h = source_.TileHeader();
@@ -286,31 +291,67 @@ public:
         }
 
         const QRect part = visible.translated(-at);
+        // A many-layer tile shows as the plug-in composes it, in 24 bits, and its picture carries
+        // the activation state it was composed in; a tile the plug-in does not compose shows as
+        // stored.
+        if (composer_.Composes()) {
+            const PreparedTileCache::Key key{
+                &source_, column, row, ztw, zth, false, ManyLayerPlugin::Activations()};
+            const bool shown = Show(key, composedColours_, visible, part, [&] {
+                const uint8_t* composed = composer_.Compose(bytes);
+                if (!composed)
+                    return std::optional<QImage>();
+                const TileView tile{composed, th, ((tw * 24 + 31) / 32) * 4};
+                return std::optional(Sampled(tile, 24, Samples(part.left(), part.width(), tw, ztw),
+                                             Samples(part.top(), part.height(), th, zth),
+                                             composedColours_));
+            });
+            if (shown)
+                return;
+        }
         const int bits = h.biBitCount;
+        if (bits == 16)
+            return; // heights, not a picture
         // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
         const bool averaged = map_.highQuality && bits == 8 && ztw != tw;
         const PreparedTileCache::Key key{&source_, column, row, ztw, zth, averaged};
-        PreparedTileCache& cache = PreparedTileCache::Process();
-        if (const PreparedTileCache::Picture* held = cache.Find(key, colours_, part)) {
-            dc_.DrawImage(visible.topLeft(), PartOf(*held, part));
-            return;
-        }
-        const TileView tile{bytes, th, ((tw * bits + 31) / 32) * 4};
-        QImage made = averaged ? Averaged(tile, tw, th, ztw, zth, part, colours_)
-                               : Sampled(tile, bits, Samples(part.left(), part.width(), tw, ztw),
-                                         Samples(part.top(), part.height(), th, zth), colours_);
-        if (made.isNull())
-            return; // no memory for it: the tile stays undrawn
-        dc_.DrawImage(visible.topLeft(), made);
-        cache.Put(key, colours_, PreparedTileCache::Picture{std::move(made), part});
+        Show(key, colours_, visible, part, [&] {
+            const TileView tile{bytes, th, ((tw * bits + 31) / 32) * 4};
+            return std::optional(
+                averaged ? Averaged(tile, tw, th, ztw, zth, part, colours_)
+                         : Sampled(tile, bits, Samples(part.left(), part.width(), tw, ztw),
+                                   Samples(part.top(), part.height(), th, zth), colours_));
+        });
     }
 
 private:
+    // Draws the picture kept for the key, else the one `make` makes and keeps it; false when
+    // `make` answers none. A picture whose memory cannot be had leaves the tile undrawn.
+    template <class Make>
+    bool Show(const PreparedTileCache::Key& key, const ColourTable& colours, const QRect& visible,
+              const QRect& part, Make make) {
+        PreparedTileCache& cache = PreparedTileCache::Process();
+        if (const PreparedTileCache::Picture* held = cache.Find(key, colours, part)) {
+            dc_.DrawImage(visible.topLeft(), PartOf(*held, part));
+            return true;
+        }
+        std::optional<QImage> made = make();
+        if (!made)
+            return false;
+        if (made->isNull())
+            return true;
+        dc_.DrawImage(visible.topLeft(), *made);
+        cache.Put(key, colours, PreparedTileCache::Picture{std::move(*made), part});
+        return true;
+    }
+
     MapHandle& map_;
     RasterSource& source_;
     Platform::DeviceContext& dc_;
     const QRect clipBox_; // nothing outside it can show
     const ColourTable colours_;
+    ManyLayerTile composer_;
+    ColourTable composedColours_;
 };
 
 // Puts the device context's clip back however drawing ends.
@@ -331,7 +372,8 @@ private:
 void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, const RECT* clip,
                 int64_t x, int64_t y, AbortQuery* abort) {
     RasterSource& source = *map.source;
-    if (source.TileHeader().biBitCount == 16)
+    // 16-bit values are heights unless the many-layer plug-in composes them.
+    if (source.TileHeader().biBitCount == 16 && !ManyLayerTile(source).Composes())
         return;
 
     Rect64 e{dest.left, dest.top, dest.right, dest.bottom};

@@ -23,7 +23,8 @@ public:
 // Draws the map so that zoomed map pixel (x, y) lies at the top-left corner of dest, within
 // dest, clip (when given) and the device context's own clip, which is left as it was. Map
 // pixels left of or above the map leave their part of dest untouched. Maps of 16-bit values
-// (heights) are read, not shown: they draw nothing.
+// (heights) are read, not shown: they draw nothing, unless the many-layer plug-in composes them.
+// Tiles of a map whose many-layer table the plug-in holds are drawn as it composes them.
 void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, const RECT* clip,
                 int64_t x, int64_t y, AbortQuery* abort = nullptr);
 

@@ -1,5 +1,7 @@
 #include "VskFileSource.h"
 
+#include "ManyLayerPlugin.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -148,9 +150,10 @@ private:
                 ok = ++layerChunks <= kMaxLayers && LayerChunk(length);
             } else if (group == 2 && (type == 0 || type == 1 || type == 2 || type == 255)) {
                 ok = length == 32 && GeorefChunk(type);
+            } else if (group == 3) {
+                ok = ManyLayerChunk(type, length);
             }
-            // Every other chunk (extension data of the many-layer plug-in among them) is
-            // skipped; the walk continues at the end of the body.
+            // Every other chunk is skipped; the walk continues at the end of the body.
             if (!ok || in_.Seek(end, Platform::SeekOrigin::Begin) != end)
                 return false;
         }
@@ -173,6 +176,20 @@ private:
         slot.name.assign(body.begin() + 4, terminator);
         layers_.push_back(std::move(slot));
         return true;
+    }
+
+    // Extension data of the many-layer plug-in: read into the buffer the plug-in answers, or
+    // skipped when it takes none or is missing.
+    bool ManyLayerChunk(uint16_t type, uint32_t length) {
+        const ManyLayerFunctions* f = ManyLayerPlugin::Bind();
+        if (!f)
+            return true;
+        const VSK_ChunkHead head{3, type, length};
+        BYTE* body = f->Alloc(ManyLayerKey(s_), &head);
+        if (!body)
+            return true;
+        s_.manyLayers_ = f;
+        return Bytes(body, length);
     }
 
     bool GeorefChunk(uint16_t type) {
@@ -322,6 +339,11 @@ private:
 
 VskFileSource::VskFileSource(std::unique_ptr<Platform::TStream> stream)
     : stream_(std::move(stream)) {}
+
+VskFileSource::~VskFileSource() {
+    if (manyLayers_)
+        manyLayers_->Remove(ManyLayerKey(*this));
+}
 
 std::shared_ptr<VskFileSource> VskFileSource::Open(const std::filesystem::path& path) {
     auto stream = Platform::FileStream::Open(path, Platform::FileStream::Mode::Read);

@@ -15,6 +15,8 @@
 
 namespace Engine {
 
+struct ManyLayerFunctions;
+
 // A palette layer: entry j belongs to it when low <= (j & mask) <= high.
 struct LayerSlot {
     uint8_t mask = 255;
@@ -31,6 +33,8 @@ public:
     // Null when the file cannot be opened or is not a valid map file.
     static std::shared_ptr<VskFileSource> Open(const std::filesystem::path& path);
     static std::shared_ptr<VskFileSource> Open(std::unique_ptr<Platform::TStream> stream);
+    // Tells the many-layer plug-in that took the file's table to forget it.
+    ~VskFileSource() override;
 
     void ReadTile(int column, int row, uint8_t* tile) override;
     const char* GetLayerName(int index) const override;
@@ -55,6 +59,8 @@ private:
     uint16_t georefType_ = 0;
     uint16_t zone_ = 0;
     std::array<double, 4> georef_{};
+    // The many-layer plug-in holding the file's table, or null.
+    const ManyLayerFunctions* manyLayers_ = nullptr;
 };
 
 } // namespace Engine

@@ -122,7 +122,8 @@ typedef DWORD HWND;
 
 /* Draws the map so that zoomed map pixel (x, y) lies at the top-left corner of dest, within dest,
  * clip (null for none) and the target's own clip, which is left as it was. Tiles already decoded
- * are drawn first. A map of 16-bit values (heights) draws nothing. TRUE for any live map. */
+ * are drawn first. A map of 16-bit values (heights) draws nothing unless the many-layer plug-in
+ * composes it. TRUE for any live map. */
 VSK_API BOOL VSK_Draw(VSK_MapHandle map, HDC dc, const RECT* dest, const RECT* clip, int x, int y);
 /* Output is true colour: realising the map's palette in a window changes no colour, so the
  * answer is always FALSE (no repaint needed). */
@@ -134,6 +135,20 @@ VSK_API int VSK_GetNumLayers(VSK_MapHandle map);
 VSK_API const char* VSK_GetLayerName(VSK_MapHandle map, int index);
 VSK_API DWORD VSK_GetLayerActivation(VSK_MapHandle map);
 VSK_API BOOL VSK_SetLayerActivation(VSK_MapHandle map, DWORD mask);
+
+/* Many layers: a map file may pack the values of many layers into the bits of each pixel,
+ * described by a table the many-layer plug-in ("VaskManyLayers" beside the engine) interprets.
+ * Without the plug-in, or for a map without such a table, the functions answer 0. A record is a
+ * layer or the header of a group of the records that follow it. */
+typedef struct ManyLayerInfo {
+    const char* name;  /* valid while the map is open */
+    DWORD memberCount; /* of a group header; 0 for a layer */
+    int active;        /* -1 switched on, 0 off */
+} ManyLayerInfo;
+VSK_API int VSK_GetManyLayersCount(VSK_MapHandle map);
+VSK_API BOOL VSK_GetManyLayerInfo(VSK_MapHandle map, int index, ManyLayerInfo* out);
+/* Switches a record on or off; the next drawing shows the change. */
+VSK_API BOOL VSK_SetManyLayerActivation(VSK_MapHandle map, int index, BOOL on);
 
 /* Dimmer 0 (black) to 255 (full brightness), kept as a byte; the setter answers whether it
  * changed. */

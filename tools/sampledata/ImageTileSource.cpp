@@ -10,8 +10,9 @@ namespace {
 constexpr int kTileSize = 256;
 }
 
-ImageTileSource::ImageTileSource(VskFixture::Image image, const Extent& extent, TileCoding coding)
-    : coding_(coding) {
+ImageTileSource::ImageTileSource(VskFixture::Image image, const Extent& extent, TileCoding coding,
+                                 std::vector<VaskCut::Chunk> chunks)
+    : coding_(coding), chunks_(std::move(chunks)) {
     spec_.tileWidth = kTileSize;
     spec_.tileHeight = kTileSize;
     spec_.image = std::move(image);
@@ -51,8 +52,8 @@ bool ImageTileSource::StoredTile(uint32_t column, uint32_t row, std::span<const 
 }
 
 bool WriteMap(const std::filesystem::path& file, VskFixture::Image image, const Extent& extent,
-              TileCoding coding, std::string& error) {
-    ImageTileSource source(std::move(image), extent, coding);
+              TileCoding coding, std::string& error, std::vector<VaskCut::Chunk> chunks) {
+    ImageTileSource source(std::move(image), extent, coding, std::move(chunks));
     VaskCut::GraphicWriter_VSK writer(file, source);
     if (writer.Write())
         return true;

@@ -1,5 +1,7 @@
 #include "MapRenderer.h"
 
+#include "LayerTable.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -61,6 +63,56 @@ std::vector<RGBQUAD> Palette() {
         }
     for (const FlatColour& f : kFlatColours)
         palette[f.index] = {uint8_t(qBlue(f.rgb)), uint8_t(qGreen(f.rgb)), uint8_t(qRed(f.rgb)), 0};
+    return palette;
+}
+
+// Pixels of many-layer maps: bits 0-3 the terrain (water; open land, forest and settlement in
+// four shades each), bit 4 a contour line, bits 5-6 a road (fill, casing, major road fill),
+// bit 7 a label.
+constexpr uint32_t kTerrainShades = 4;
+constexpr uint32_t kContourBit = 1u << 4;
+constexpr int kRoadShift = 5;
+constexpr uint32_t kLabelBit = 1u << 7;
+
+uint32_t TerrainValue(Cover cover, int shade) {
+    if (cover == Cover::Water)
+        return 1;
+    return 2 + (uint32_t(cover) - 1) * kTerrainShades + uint32_t(shade) * kTerrainShades / kShades;
+}
+
+// A flat colour of lines and labels laid onto a many-layer pixel.
+uint32_t WithFlat(uint32_t value, uint32_t flat) {
+    switch (flat) {
+    case kLabel:
+        return value | kLabelBit;
+    case kRoadFill:
+    case kRoadCasing:
+    case kMajorFill:
+        return (value & ~(3u << kRoadShift)) | (flat - kRoadFill + 1) << kRoadShift;
+    default:
+        return value;
+    }
+}
+
+// Every pixel value as the many-layer plug-in composes it with all layers on, so that the map
+// looks the same without the plug-in.
+std::vector<RGBQUAD> ManyLayerPalette() {
+    ManyLayers::LayerTable table;
+    const auto body = ManyLayerTable();
+    std::copy(body.begin(), body.end(), table.Reserve(uint32_t(body.size())));
+    uint8_t values[256];
+    for (int v = 0; v < 256; ++v)
+        values[v] = uint8_t(v);
+    BITMAPINFOHEADER h{};
+    h.biWidth = 256;
+    h.biHeight = 1;
+    h.biBitCount = 24;
+    uint8_t composed[256 * 3];
+    if (!table.Transform(h, composed, 8, values))
+        throw std::logic_error("many-layer table does not compose");
+    std::vector<RGBQUAD> palette(256);
+    for (size_t v = 0; v < 256; ++v)
+        palette[v] = {composed[3 * v], composed[3 * v + 1], composed[3 * v + 2], 0};
     return palette;
 }
 
@@ -166,7 +218,7 @@ VskFixture::Image RenderMap(const Terrain& terrain, const Extent& e, const MapLo
     image.width = w;
     image.height = h;
     image.bitCount = 8;
-    image.palette = Palette();
+    image.palette = look.manyLayers ? ManyLayerPalette() : Palette();
     image.pixels.resize(size_t(w) * size_t(h));
     const double lx = -0.5, ly = 0.5, lz = 0.7071;
     for (int y = 0; y < h; ++y)
@@ -189,11 +241,14 @@ VskFixture::Image RenderMap(const Terrain& terrain, const Extent& e, const MapLo
                          (cover == Cover::Forest ? 0.3 * Fbm(easting / 6, northing / 6, 2, 8) : 0);
             const int shade = std::clamp(int(light * kShades), 0, kShades - 1);
             uint32_t index = uint32_t(int(cover) * kShades + shade);
-            if (look.contourInterval > 0 && cover != Cover::Water &&
-                (std::floor(here / look.contourInterval) !=
-                     std::floor(H(x + 1, y) / look.contourInterval) ||
-                 std::floor(here / look.contourInterval) !=
-                     std::floor(H(x, y + 1) / look.contourInterval)))
+            const bool contour = look.contourInterval > 0 && cover != Cover::Water &&
+                                 (std::floor(here / look.contourInterval) !=
+                                      std::floor(H(x + 1, y) / look.contourInterval) ||
+                                  std::floor(here / look.contourInterval) !=
+                                      std::floor(H(x, y + 1) / look.contourInterval));
+            if (look.manyLayers)
+                index = TerrainValue(cover, shade) | (contour ? kContourBit : 0);
+            else if (contour)
                 index = kContour;
             image.pixels[size_t(y) * size_t(w) + size_t(x)] = index;
         }
@@ -213,11 +268,38 @@ VskFixture::Image RenderMap(const Terrain& terrain, const Extent& e, const MapLo
         for (int x = 0; x < w; ++x)
             if (qAlpha(line[x]) == 255) {
                 const auto it = flat.constFind(line[x]);
+                uint32_t& pixel = image.pixels[size_t(y) * size_t(w) + size_t(x)];
                 if (it != flat.constEnd())
-                    image.pixels[size_t(y) * size_t(w) + size_t(x)] = it.value();
+                    pixel = look.manyLayers ? WithFlat(pixel, it.value()) : it.value();
             }
     }
     return image;
+}
+
+std::vector<uint8_t> ManyLayerTable() {
+    const auto palette = Palette();
+    const auto record = [](uint8_t code, uint16_t bit, std::vector<RGBQUAD> colours,
+                           const char* name) {
+        VskFixture::LayerRecord r;
+        r.flags = code;
+        r.bitOffset = bit;
+        r.colours = std::move(colours);
+        r.name = name;
+        return r;
+    };
+    // Water, then each land cover in four shades from dark to light.
+    std::vector<RGBQUAD> terrain{palette[size_t(int(Cover::Water) * kShades + kShades * 3 / 4)]};
+    for (const Cover cover : {Cover::Open, Cover::Forest, Cover::Settlement})
+        for (uint32_t k = 0; k < kTerrainShades; ++k)
+            terrain.push_back(palette[size_t(int(cover) * kShades) +
+                                      size_t((2 * k + 1) * kShades / (2 * kTerrainShades))]);
+    return VskFixture::LayerTableBody(
+        RGBQUAD{255, 255, 255, 0},
+        {record(1, 7, {palette[kLabel]}, "Beschriftung"), record(0, 2, {}, "Linien"),
+         record(2, kRoadShift, {palette[kRoadFill], palette[kRoadCasing], palette[kMajorFill]},
+                "Stra\xDF"
+                "en"),
+         record(1, 4, {palette[kContour]}, "H\xF6henlinien"), record(4, 0, terrain, "Gel\xE4nde")});
 }
 
 VskFixture::Image

@@ -40,7 +40,14 @@ struct MapLook {
     double shadeExaggeration = 1;
     int fontPixels = 14;
     bool minorRoads = true;
+    // Pixels hold layer values (terrain, contour lines, roads, labels) described by
+    // ManyLayerTable(); the palette shows them with every layer on.
+    bool manyLayers = false;
 };
+
+// The many-layer table of maps drawn with `manyLayers`: "Beschriftung", the group "Linien" of
+// "Straßen" and "Höhenlinien", and "Gelände".
+std::vector<uint8_t> ManyLayerTable();
 
 VskFixture::Image RenderMap(const Terrain& terrain, const Extent& extent, const MapLook& look);
 

@@ -38,6 +38,7 @@ struct Job {
     std::function<VskFixture::Image()> render;
     Extent extent;
     TileCoding coding;
+    std::vector<VaskCut::Chunk> chunks;
 };
 
 // A Gauss-Krueger point (easting with zone prefix) in another zone.
@@ -64,16 +65,21 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
         const Extent extent =
             Extent::Around(easting, northing, mpp * shrink, size / shrink, size / shrink);
         look.fontPixels = std::max(6, look.fontPixels / shrink);
+        std::vector<VaskCut::Chunk> chunks;
+        if (look.manyLayers)
+            chunks.push_back({3, 0, ManyLayerTable()});
         jobs.push_back({MapFile(name),
                         [&terrain, extent, look] { return RenderMap(terrain, extent, look); },
-                        extent, coding});
+                        extent, coding, std::move(chunks)});
     };
     const auto sequence = AppInit::MapSequenceOf(*edition);
-    // The three fixed maps, the navigation maps, then the catalogue, town by town.
+    // The three fixed maps, the navigation maps, then the catalogue, town by town. The main map,
+    // the only one of the sequence whose layers may be switched, is a many-layer map.
     map(sequence[0].MapFile, e0, n0, 250, 1200, {Style::Relief, 0, 8, 12, false},
         TileCoding::Bzip2);
     map(sequence[1].MapFile, e0, n0, 50, 1600, {Style::Topo, 100, 3, 13, false}, TileCoding::Bzip2);
-    map(sequence[2].MapFile, e0, n0, 5, 3000, {Style::Topo, 20, 1.5, 18, true}, TileCoding::Bzip2);
+    map(sequence[2].MapFile, e0, n0, 5, 3000, {Style::Topo, 20, 1.5, 18, true, true},
+        TileCoding::Bzip2);
     map(sequence[0].NavMap, e0, n0, 750, 400, {Style::Topo, 0, 8, 11, false},
         TileCoding::RunLength);
     map(edition->NavMapFile, e0, n0, 30, 500, {Style::Topo, 0, 3, 12, true}, TileCoding::RunLength);
@@ -100,7 +106,9 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
                                 return zone == ownZone ? std::pair{x, y} : IntoZone(x, y, ownZone);
                             });
                         },
-                        extent, TileCoding::Bzip2});
+                        extent,
+                        TileCoding::Bzip2,
+                        {}});
     }
 
     for (const char* folder :
@@ -110,7 +118,7 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     const auto errors = QtConcurrent::blockingMapped<QList<QString>>(jobs, [&base](const Job& job) {
         std::string error;
         try {
-            if (WriteMap(base / job.file, job.render(), job.extent, job.coding, error))
+            if (WriteMap(base / job.file, job.render(), job.extent, job.coding, error, job.chunks))
                 return QString();
         } catch (const std::exception& e) {
             // Exceptions do not travel out of the worker threads: hand the text back.

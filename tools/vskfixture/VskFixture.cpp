@@ -261,6 +261,34 @@ std::vector<uint8_t> Bzip2Encode(std::span<const uint8_t> in) {
     return out;
 }
 
+std::vector<uint8_t> LayerTableBody(RGBQUAD defaultColour, const std::vector<LayerRecord>& records,
+                                    std::optional<uint32_t> count) {
+    std::vector<uint8_t> body;
+    Out o{body};
+    o.U8(defaultColour.rgbBlue);
+    o.U8(defaultColour.rgbGreen);
+    o.U8(defaultColour.rgbRed);
+    o.U8(0);
+    o.U32(count.value_or(uint32_t(records.size())));
+    for (const LayerRecord& r : records) {
+        const size_t size = 8 + 4 * r.colours.size() + r.name.size() + (r.unterminated ? 0 : 1);
+        o.U32(r.length.value_or(uint32_t(size)));
+        o.U8(r.flags);
+        o.U8(r.colourCount.value_or(uint8_t(r.colours.size())));
+        o.U16(r.bitOffset);
+        for (const RGBQUAD& c : r.colours) {
+            o.U8(c.rgbBlue);
+            o.U8(c.rgbGreen);
+            o.U8(c.rgbRed);
+            o.U8(0);
+        }
+        o.Append(std::span(reinterpret_cast<const uint8_t*>(r.name.data()), r.name.size()));
+        if (!r.unterminated)
+            o.U8(0);
+    }
+    return body;
+}
+
 void Written::Put32(size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         bytes.at(at + size_t(i)) = uint8_t(v >> (8 * i));
@@ -332,6 +360,10 @@ Written Write(const MapSpec& spec) {
             o.U8(l.high);
             o.Append(
                 std::span(reinterpret_cast<const uint8_t*>(l.name.c_str()), l.name.size() + 1));
+        }
+        for (const ExtraChunk& c : spec.extraChunks) {
+            head(c.group, c.type, c.body.size());
+            o.Append(c.body);
         }
         if (spec.georefType != 0) {
             head(2, spec.georefType, 32);

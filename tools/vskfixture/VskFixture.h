@@ -45,6 +45,34 @@ struct Layer {
     std::string name;
 };
 
+// A chunk of the chunked form beyond those the writer makes itself.
+struct ExtraChunk {
+    uint16_t group = 3;
+    uint16_t type = 0;
+    std::vector<uint8_t> body;
+};
+
+// A record of a many-layer table. Flags: bits 0-4 the value code (0 group header, 1 to 4 value
+// width, 24 raw colour), bit 7 switched off. The bit offset is a group's member count.
+struct LayerRecord {
+    uint8_t flags = 1;
+    uint16_t bitOffset = 0;
+    std::vector<RGBQUAD> colours;
+    std::string name;
+    // Written as the colour count; by default the number of colours.
+    std::optional<uint8_t> colourCount;
+    // Written as the record length; by default the record's size. The record holds exactly
+    // `size` bytes either way.
+    std::optional<uint32_t> length;
+    // Leaves the name's terminating zero out.
+    bool unterminated = false;
+};
+
+// The body of a many-layer table chunk (group 3, type 0): default colour, record count (by
+// default the number of records) and the records.
+std::vector<uint8_t> LayerTableBody(RGBQUAD defaultColour, const std::vector<LayerRecord>& records,
+                                    std::optional<uint32_t> count = std::nullopt);
+
 struct MapSpec {
     Form form = Form::C;
     Coding coding = Coding::Raw;
@@ -53,8 +81,9 @@ struct MapSpec {
     Image image;
     // Written as the colours-used field; by default the palette's size.
     std::optional<uint32_t> coloursUsed;
-    std::vector<Layer> layers; // form C only
-    uint16_t georefType = 0;   // forms B and C; form A derives it from the values
+    std::vector<Layer> layers;           // form C only
+    std::vector<ExtraChunk> extraChunks; // form C only, after the layer chunks
+    uint16_t georefType = 0;             // forms B and C; form A derives it from the values
     std::array<double, 4> georef{};
     // Stores each decoded tile, in tile order, in place of the coding's own encoder; needed for
     // Coding::Outside, and a way to store broken tiles.

@@ -1,0 +1,45 @@
+// The exported many-layer functions: each passes the handle's source to the plug-in and answers
+// its result; without a map or without the plug-in they answer 0.
+
+#include "ExportGuard.h"
+#include "ManyLayerPlugin.h"
+#include "MapHandle.h"
+
+#include "engine/vaskview32.h"
+
+using Engine::Guarded;
+using Engine::ManyLayerKey;
+using Engine::ManyLayerPlugin;
+using Engine::MapHandle;
+
+extern "C" {
+
+int VSK_GetManyLayersCount(VSK_MapHandle map) {
+    return Guarded(0, [&] {
+        const MapHandle* h = MapHandle::Find(map);
+        const Engine::ManyLayerFunctions* f = h ? ManyLayerPlugin::Bind() : nullptr;
+        return f ? f->GetNumLayers(ManyLayerKey(*h->source)) : 0;
+    });
+}
+
+BOOL VSK_GetManyLayerInfo(VSK_MapHandle map, int index, ManyLayerInfo* out) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const MapHandle* h = MapHandle::Find(map);
+        const Engine::ManyLayerFunctions* f = h && out ? ManyLayerPlugin::Bind() : nullptr;
+        return f ? f->GetLayerInfo(ManyLayerKey(*h->source), index, out) : FALSE;
+    });
+}
+
+BOOL VSK_SetManyLayerActivation(VSK_MapHandle map, int index, BOOL on) {
+    return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const MapHandle* h = MapHandle::Find(map);
+        const Engine::ManyLayerFunctions* f = h ? ManyLayerPlugin::Bind() : nullptr;
+        if (!f || !f->SetActivation(ManyLayerKey(*h->source), index, on))
+            return FALSE;
+        // Pictures composed before show the old state; the tiles themselves stay as stored.
+        ManyLayerPlugin::RaiseActivations();
+        return TRUE;
+    });
+}
+
+} // extern "C"
