@@ -128,6 +128,17 @@ fs::path Patched(const fs::path& file, const std::function<void(std::vector<uint
     return out;
 }
 
+// The position of a tag's entry in the first directory of a TIFF file written by ImageMagick;
+// its value, or the offset of its values, lies 8 bytes into it.
+size_t TiffEntryAt(const std::vector<uint8_t>& b, size_t tag) {
+    const auto u16 = [&](size_t at) { return size_t(b[at] | b[at + 1] << 8); };
+    const size_t ifd = u16(4) | u16(6) << 16;
+    for (size_t i = 0; i < u16(ifd); ++i)
+        if (u16(ifd + 2 + 12 * i) == tag)
+            return ifd + 2 + 12 * i;
+    return 0;
+}
+
 fs::path Bmp8(const fs::path& d) {
     return Magick(d, "-colors 200 -type Palette -compress none", "BMP3:b8.bmp");
 }
@@ -155,13 +166,18 @@ const Broken kRefused[] = {
     {"PcxYmaxBelowYmin",
      [](auto& d) { return Patched(Pcx(d / "p.pcx", 4, 1, 4), [](auto& b) { b[6] = 30; }); }},
     {"PcxShortOfEndPalette",
-     [](auto& d) { return Patched(Pcx(d / "p.pcx", 8, 8, 1), [](auto& b) { b.resize(500); }); }},
+     [](auto& d) { return Patched(Pcx(d / "p.pcx", 8, 8, 1), [](auto& b) { b.resize(800); }); }},
     {"PcxTooLarge",
      [](auto& d) {
          return Patched(Pcx(d / "p.pcx", 8, 8, 1), [](auto& b) { b[9] = 0xF0, b[11] = 0x10; });
      }},
     {"TiffOrientation4", [](auto& d) { return Magick(d, "-orient BottomLeft", "o.tif"); }},
     {"TiffPlanarConfiguration2", [](auto& d) { return Magick(d, "-interlace Plane", "p2.tif"); }},
+    {"TiffNoRowsPerStrip",
+     [](auto& d) {
+         return Patched(Magick(d, "-define tiff:rows-per-strip=5", "z.tif"),
+                        [](auto& b) { Put32(b, TiffEntryAt(b, 278) + 8, 0); });
+     }},
     {"TiffSixteenBits", [](auto& d) { return Magick(d, "-depth 16", "d.tif"); }},
     {"TiffTruncated",
      [](auto& d) {
@@ -194,19 +210,6 @@ TEST_F(ImageSource, BitmapSizeFieldIsOnlyAHint) {
     EXPECT_EQ(FirstDifference(DrawWhole(*map), *TestSupport::ReadWithImageMagick(file)), "");
 }
 
-// The position of the strip offsets of a striped TIFF file written by ImageMagick.
-size_t StripOffsetsAt(const std::vector<uint8_t>& b) {
-    const auto u16 = [&](size_t at) { return size_t(b[at] | b[at + 1] << 8); };
-    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    const size_t ifd = u32(4);
-    for (size_t i = 0; i < u16(ifd); ++i) {
-        const size_t entry = ifd + 2 + 12 * i;
-        if (u16(entry) == 273)
-            return u32(entry + 8);
-    }
-    return 0;
-}
-
 // A strip that cannot be read shows blank, not the pixels of the strip read before it.
 TEST_F(ImageSource, UnreadableTiffStripIsBlank) {
     auto image = VskFixture::MakeImage(37, 23, 24, 3);
@@ -214,8 +217,9 @@ TEST_F(ImageSource, UnreadableTiffStripIsBlank) {
     WritePpm(dir_.Path() / "in.ppm", image);
     const fs::path file =
         Patched(Magick(dir_.Path(), "-define tiff:rows-per-strip=5", "s.tif"), [](auto& b) {
-            const size_t offsets = StripOffsetsAt(b);
-            ASSERT_NE(offsets, 0u);
+            const size_t entry = TiffEntryAt(b, 273);
+            ASSERT_NE(entry, 0u);
+            const size_t offsets = size_t(b[entry + 8] | b[entry + 9] << 8);
             Put32(b, offsets + 4, 0x7FFFFFF0); // strip 1
         });
     OpenMap map(file.string());
