@@ -159,6 +159,10 @@ const Broken kRefused[] = {
      [](auto& d) { return Patched(Bmp8(d), [](auto& b) { b.resize(54 + 100); }); }},
     // One tile of 40000 x 23 pixels could be neither cached nor zoomed.
     {"BmpTooWide", [](auto& d) { return Patched(Bmp24(d), [](auto& b) { Put32(b, 18, 40000); }); }},
+    {"BmpTileBeyond32MiB",
+     [](auto& d) {
+         return Patched(Bmp24(d), [](auto& b) { Put32(b, 18, 30000), Put32(b, 22, 400); });
+     }},
     {"Pcx8x4",
      [](auto& d) { return Patched(Pcx(d / "p.pcx", 24, 8, 3), [](auto& b) { b[65] = 4; }); }},
     {"PcxXmaxBelowXmin",

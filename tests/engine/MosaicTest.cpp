@@ -104,21 +104,26 @@ TEST_F(Mosaic, GridOfThreeSheets) {
 // was and draws the mosaic from its corner.
 TEST_F(Mosaic, DrawingFromBeforeTheCornerStartsAtTheEdge) {
     const fs::path& d = dir_.Path();
-    Sheet(d / "a.vsk", 1);
-    Sheet(d / "b.vsk", 2);
-    WriteText(d / "m.qmf", "100 100\n0 0 a.vsk\n100 0 b.vsk\n");
+    std::string text = "100 100\n";
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".vsk";
+        Sheet(d / name, uint32_t(i + 1));
+        text += std::to_string(i % 2 * 100) + " " + std::to_string(i / 2 * 100) + " " + name + "\n";
+    }
+    WriteText(d / "m.qmf", text);
     OpenMap map((d / "m.qmf").string());
     ASSERT_TRUE(map);
     const QImage whole = DrawWhole(*map);
-    QImage target(100, 40, QImage::Format_RGB32);
+    QImage target(140, 60, QImage::Format_RGB32);
     target.fill(kUntouched);
     Platform::ImageDeviceContext dc(target);
-    const RECT dest{0, 0, 100, 40};
+    const RECT dest{0, 0, 140, 60};
     ASSERT_TRUE(VSK_Draw(*map, &dc, &dest, nullptr, -50, -7));
-    EXPECT_TRUE(Untouched(target.copy(0, 0, 50, 40)));
-    EXPECT_TRUE(Untouched(target.copy(50, 0, 50, 7)));
-    EXPECT_EQ(FirstDifference(target.copy(50, 7, 50, 20), whole.copy(0, 0, 50, 20)), "");
-    EXPECT_TRUE(Untouched(target.copy(50, 27, 50, 13)));
+    EXPECT_TRUE(Untouched(target.copy(0, 0, 50, 60)));
+    EXPECT_TRUE(Untouched(target.copy(50, 0, 90, 7)));
+    EXPECT_EQ(FirstDifference(target.copy(50, 7, 80, 40), whole), "");
+    EXPECT_TRUE(Untouched(target.copy(50, 47, 90, 13)));
+    EXPECT_TRUE(Untouched(target.copy(130, 0, 10, 60)));
 }
 
 // Sheet names are Windows names of the data set when the mosaic lies in it: relative to the
