@@ -3,6 +3,7 @@
 #include "Geodesy.h"
 #include "Georeference.h"
 #include "MapHandle.h"
+#include "MosaicSource.h"
 
 namespace Engine {
 
@@ -19,13 +20,20 @@ HRESULT Chain(HRESULT first, HRESULT second) {
     return Failed(first) ? first : Failed(second) ? second : (first | second);
 }
 
+// The kind and zone of a map's world coordinates: a mosaic's, else its source's.
+Coord WorldKindOf(const MapHandle& handle) {
+    return handle.mosaic ? handle.mosaic->WorldKind() : handle.source->GetWorldKind();
+}
+
 // Between the zoomed pixels of a map and its world kind, one way or the other as out's kind
 // says.
 HRESULT HandleTransform(const MapHandle& handle, const Coord& in, Coord& out) {
     if (handle.externalCoords)
         return handle.externalCoords(&in, &out, FALSE);
+    if (handle.mosaic)
+        return handle.mosaic->Transform(in, out);
     if ((out.kind & ~kFlagBits) == VSK_KIND_MAPPIXEL) {
-        const HRESULT r = TransformPixels(*handle.source, in, out);
+        const HRESULT r = handle.source->TransformPixels(in, out);
         if (!Failed(r)) {
             out.x *= handle.zoom;
             out.y *= handle.zoom;
@@ -38,7 +46,7 @@ HRESULT HandleTransform(const MapHandle& handle, const Coord& in, Coord& out) {
     Coord unzoomed = in;
     unzoomed.x /= handle.zoom;
     unzoomed.y /= handle.zoom;
-    return TransformPixels(*handle.source, unzoomed, out);
+    return handle.source->TransformPixels(unzoomed, out);
 }
 
 Coord Geographic(const Geodesy::Geographic& g) {
@@ -68,7 +76,7 @@ HRESULT TransformCoordsEx(const Coord& in, Coord& out) {
         const MapHandle* handle = MapHandle::Find(in.context);
         if (!handle)
             return TALVORA_E_INVALIDARG;
-        Coord world = WorldKindOf(*handle->source);
+        Coord world = WorldKindOf(*handle);
         const HRESULT r = HandleTransform(*handle, in, world);
         return Failed(r) ? r : Chain(r, TransformCoordsEx(world, out));
     }
@@ -76,7 +84,7 @@ HRESULT TransformCoordsEx(const Coord& in, Coord& out) {
         const MapHandle* handle = MapHandle::Find(out.context);
         if (!handle)
             return TALVORA_E_INVALIDARG;
-        Coord world = WorldKindOf(*handle->source);
+        Coord world = WorldKindOf(*handle);
         const HRESULT r = TransformCoordsEx(in, world);
         return Failed(r) ? r : Chain(r, HandleTransform(*handle, world, out));
     }

@@ -4,6 +4,7 @@
 #include "ExportGuard.h"
 #include "MapHandle.h"
 #include "MapSettings.h"
+#include "MosaicSource.h"
 #include "RegionDrawer.h"
 
 #include "engine/vaskview32.h"
@@ -18,7 +19,10 @@ BOOL VSK_Draw(VSK_MapHandle map, HDC dc, const RECT* dest, const RECT* clip, int
         MapHandle* h = MapHandle::Find(map);
         if (!h || !dc || !dest)
             return FALSE;
-        Engine::DrawRegion(*h, *dc, *dest, clip, x, y);
+        if (h->mosaic)
+            Engine::DrawMosaic(*h, *dc, *dest, clip, x, y);
+        else
+            Engine::DrawRegion(*h, *dc, *dest, clip, x, y);
         return TRUE;
     });
 }
@@ -41,7 +45,7 @@ const char* VSK_GetLayerName(VSK_MapHandle map, int index) {
 
 DWORD VSK_GetLayerActivation(VSK_MapHandle map) {
     const MapHandle* h = MapHandle::Find(map);
-    return h ? h->layerMask : 0;
+    return h ? h->Root().layerMask : 0;
 }
 
 BOOL VSK_SetLayerActivation(VSK_MapHandle map, DWORD mask) {
@@ -53,7 +57,7 @@ BOOL VSK_SetLayerActivation(VSK_MapHandle map, DWORD mask) {
 
 int VSK_GetDimmer(VSK_MapHandle map) {
     const MapHandle* h = MapHandle::Find(map);
-    return h ? h->dimmer : 0;
+    return h ? h->Root().dimmer : 0;
 }
 
 BOOL VSK_SetDimmer(VSK_MapHandle map, int level) {

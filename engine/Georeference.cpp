@@ -1,19 +1,11 @@
 #include "Georeference.h"
 
-#include "VskFileSource.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace Engine {
 
 namespace {
-
-constexpr DWORD kFlagBits = 0xF0;
-
-bool IsPixelKind(DWORD kind) {
-    return (kind & ~kFlagBits) == VSK_KIND_MAPPIXEL;
-}
 
 // True when v lies between a and b, both included, in either order.
 bool Between(double v, double a, double b) {
@@ -106,30 +98,6 @@ HRESULT Georeference::ToWorld(const Coord& pixel, Coord& out) const {
     out.x = type_ == 2 ? alongColumns : alongRows;
     out.y = type_ == 2 ? alongRows : alongColumns;
     return TALVORA_S_OK;
-}
-
-namespace {
-const VskFileSource* MapFile(const RasterSource& source) {
-    return dynamic_cast<const VskFileSource*>(&source);
-}
-
-Georeference GeoreferenceOf(const VskFileSource& file) {
-    return Georeference(file.GeorefType(), file.Zone(), file.Georef(), file.ImageWidth(),
-                        file.ImageHeight());
-}
-} // namespace
-
-Coord WorldKindOf(const RasterSource& source) {
-    const VskFileSource* file = MapFile(source);
-    return file ? GeoreferenceOf(*file).WorldKind() : Coord{VSK_KIND_KEEP, 0, 0, 0};
-}
-
-HRESULT TransformPixels(const RasterSource& source, const Coord& in, Coord& out) {
-    const VskFileSource* file = MapFile(source);
-    if (!file)
-        return VSK_E_NOGEOREF;
-    const Georeference geo = GeoreferenceOf(*file);
-    return IsPixelKind(out.kind) ? geo.ToPixel(in, out) : geo.ToWorld(in, out);
 }
 
 } // namespace Engine

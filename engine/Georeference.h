@@ -4,8 +4,6 @@
 // similarity (rotation and scale) to Gauss-Krueger. A map without one (type 0, an unknown
 // type, or values that cannot be inverted) answers VSK_E_NOGEOREF in both directions.
 
-#include "RasterSource.h"
-
 #include "engine/vaskview32.h"
 
 #include <array>
@@ -36,10 +34,9 @@ private:
     int height_;
 };
 
-// The world kind of a source's own coordinates: a map file's georeference, kind 0 for others.
-Coord WorldKindOf(const RasterSource& source);
-// Between a source's unzoomed pixels and its world coordinates; VSK_E_NOGEOREF for sources
-// without a georeference.
-HRESULT TransformPixels(const RasterSource& source, const Coord& in, Coord& out);
+// Flags in bits 4 to 7 of a pixel kind do not change the kind.
+inline bool IsPixelKind(DWORD kind) {
+    return (kind & ~DWORD(0xF0)) == VSK_KIND_MAPPIXEL;
+}
 
 } // namespace Engine

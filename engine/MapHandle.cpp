@@ -1,6 +1,7 @@
 #include "MapHandle.h"
 
 #include "CoordTransform.h"
+#include "MosaicSource.h"
 #include "PaletteGroups.h"
 #include "SourceKinds.h"
 #include "TileCache.h"
@@ -30,14 +31,45 @@ MapHandle::MapHandle(std::shared_ptr<RasterSource> s) : source(std::move(s)) {
     layerMask = layers >= 32 ? 0xFFFFFFFFu : (1u << layers) - 1;
 }
 
-VSK_MapHandle MapHandle::Open(const char* path) {
-    auto source = OpenSource(path);
-    if (!source)
-        return 0;
-    auto handle = std::make_unique<MapHandle>(std::move(source));
+std::unique_ptr<MapHandle> MapHandle::Create(const char* path, bool mosaicAllowed) {
+    std::unique_ptr<MapHandle> handle;
+    if (IsMosaicPath(path)) {
+        if (!mosaicAllowed)
+            return nullptr;
+        std::shared_ptr<MosaicSource> mosaic = MosaicSource::Open(path);
+        if (!mosaic)
+            return nullptr;
+        handle = std::make_unique<MapHandle>(mosaic->Reference().source);
+        mosaic->TakeOverZoom(*handle);
+        handle->mosaic = std::move(mosaic);
+    } else {
+        auto source = OpenSource(path);
+        if (!source)
+            return nullptr;
+        handle = std::make_unique<MapHandle>(std::move(source));
+    }
     if (!JoinNewPaletteGroup(*handle))
-        return 0;
-    return Handles().Add(handle.release());
+        return nullptr;
+    return handle;
+}
+
+std::unique_ptr<MapHandle> MapHandle::Copy(const MapHandle& original) {
+    auto copy = std::make_unique<MapHandle>(original);
+    copy->externalCoords = nullptr; // a host's conversion stays with the handle it attached to
+    if (original.mosaic) {
+        copy->mosaic = original.mosaic->Copy();
+        if (!copy->mosaic)
+            return nullptr;
+        copy->source = copy->mosaic->Reference().source;
+    }
+    if (!JoinNewPaletteGroup(*copy))
+        return nullptr;
+    return copy;
+}
+
+VSK_MapHandle MapHandle::Open(const char* path) {
+    auto handle = Create(path, true);
+    return handle ? Handles().Add(handle.release()) : 0;
 }
 
 MapHandle* MapHandle::Find(VSK_MapHandle id) {
@@ -48,11 +80,22 @@ VSK_MapHandle MapHandle::Duplicate(VSK_MapHandle id) {
     const MapHandle* original = Find(id);
     if (!original)
         return 0;
-    auto copy = std::make_unique<MapHandle>(*original);
-    copy->externalCoords = nullptr; // a host's conversion stays with the handle it attached to
-    if (!JoinNewPaletteGroup(*copy))
-        return 0;
-    return Handles().Add(copy.release());
+    auto copy = Copy(*original);
+    return copy ? Handles().Add(copy.release()) : 0;
+}
+
+MapHandle* MapHandle::Parent() const {
+    return mosaic ? &mosaic->Reference() : nullptr;
+}
+
+MapHandle& MapHandle::Root() {
+    MapHandle* parent = Parent();
+    return parent ? parent->Root() : *this;
+}
+
+const MapHandle& MapHandle::Root() const {
+    const MapHandle* parent = Parent();
+    return parent ? parent->Root() : *this;
 }
 
 void MapHandle::Close(VSK_MapHandle id) {
@@ -81,10 +124,20 @@ int SourcePixel(double v, double zoom, int size) {
 bool MapHandle::ReadPixel(double x, double y, uint8_t* out, bool withColor) {
     if (!(x >= 0 && x < zoomedWidth && y >= 0 && y < zoomedHeight))
         return false;
+    // A mosaic reads from the sheet under the centre of the zoomed pixel.
+    if (mosaic)
+        return mosaic->ReadPixel(x + 0.5, y + 0.5, out, withColor);
+    return ReadImagePixel(SourcePixel(x, zoom, source->ImageWidth()),
+                          SourcePixel(y, zoom, source->ImageHeight()), out, withColor);
+}
+
+bool MapHandle::ReadImagePixel(int64_t x, int64_t y, uint8_t* out, bool withColor) {
     RasterSource& src = *source;
+    if (x < 0 || x >= src.ImageWidth() || y < 0 || y >= src.ImageHeight())
+        return false;
     const BITMAPINFOHEADER& h = src.TileHeader();
-    const int column = SourcePixel(x, zoom, src.ImageWidth());
-    const int row = SourcePixel(y, zoom, src.ImageHeight());
+    const int column = static_cast<int>(x);
+    const int row = static_cast<int>(y);
     const uint8_t* tile = TileCache::Process().GetTile(src, column / h.biWidth, row / h.biHeight);
     if (!tile)
         return false;

@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+class MosaicSource;
 class PaletteGroup;
 
 class MapHandle {
@@ -23,14 +24,34 @@ public:
     static VSK_MapHandle Duplicate(VSK_MapHandle id);
     static void Close(VSK_MapHandle id);
 
+    // A handle on the file that is not registered (a mosaic's sheets), null when it does not
+    // open. A .qmf path opens as a mosaic only when `mosaicAllowed`.
+    static std::unique_ptr<MapHandle> Create(const char* path, bool mosaicAllowed);
+    // An unregistered copy with the same view in a palette group of its own, without a host's
+    // conversion; a mosaic is copied deeply. Null when the copy cannot be completed.
+    static std::unique_ptr<MapHandle> Copy(const MapHandle& original);
+
     explicit MapHandle(std::shared_ptr<RasterSource> source);
+
+    // A mosaic's reference sheet, which holds the mosaic's zoom, dimmer and layer mask; null for
+    // other handles.
+    MapHandle* Parent() const;
+    // The handle whose zoom, dimmer and layer mask this handle shows: the end of the parents.
+    MapHandle& Root();
+    const MapHandle& Root() const;
 
     // Bytes ReadPixel writes.
     int DataByteCount(bool withColor) const;
     // Reads the pixel at zoomed map position (x, y); false outside the zoomed map.
     bool ReadPixel(double x, double y, uint8_t* out, bool withColor);
+    // Reads unzoomed image pixel (column, row); false outside the image.
+    bool ReadImagePixel(int64_t column, int64_t row, uint8_t* out, bool withColor);
 
+    // For a mosaic the reference sheet's source.
     std::shared_ptr<RasterSource> source;
+    // The mosaic this handle shows, or null. Owned by the handle alone: Copy gives the copy a
+    // deep copy of its own.
+    std::shared_ptr<MosaicSource> mosaic;
     // The handle's palette: the source's, as dimming and layer switching leave it.
     std::vector<RGBQUAD> palette;
     // The group whose shared palette holds this handle's colours.

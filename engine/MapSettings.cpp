@@ -1,5 +1,6 @@
 #include "MapSettings.h"
 
+#include "MosaicSource.h"
 #include "PaletteGroups.h"
 
 #include <algorithm>
@@ -46,6 +47,13 @@ std::optional<ZoomLimits> GetZoomLimits(const RasterSource& source) {
 }
 
 std::optional<double> SetZoom(MapHandle& map, double factor) {
+    // A mosaic zooms its reference sheet and takes the zoom over.
+    if (map.mosaic) {
+        const auto used = SetZoom(map.Root(), factor);
+        if (used)
+            map.mosaic->TakeOverZoom(map);
+        return used;
+    }
     if (!(factor >= 0)) // negative, minus infinity, not a number
         return std::nullopt;
     const auto steps = StepsOf(*map.source);
@@ -84,7 +92,8 @@ void Refresh(MapHandle& map) {
 }
 } // namespace
 
-bool SetDimmer(MapHandle& map, int level) {
+bool SetDimmer(MapHandle& handle, int level) {
+    MapHandle& map = handle.Root();
     const int byte = static_cast<uint8_t>(level);
     if (byte == map.dimmer)
         return false;
@@ -93,7 +102,8 @@ bool SetDimmer(MapHandle& map, int level) {
     return true;
 }
 
-bool SetLayerMask(MapHandle& map, uint32_t mask) {
+bool SetLayerMask(MapHandle& handle, uint32_t mask) {
+    MapHandle& map = handle.Root();
     if (mask == map.layerMask)
         return false;
     map.layerMask = mask;

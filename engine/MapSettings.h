@@ -24,7 +24,8 @@ std::optional<double> SetZoom(MapHandle& map, double factor);
 // switched-off layers replaced.
 void ApplyDimmer(MapHandle& map);
 // Both answer whether the setting changed; a change recomputes the palette and the map's
-// palette group. The dimmer is kept as a byte (256 is 0).
+// palette group. The dimmer is kept as a byte (256 is 0). Zoom, dimmer and layers are set on
+// the root handle (a mosaic's reference sheet).
 bool SetDimmer(MapHandle& map, int level);
 bool SetLayerMask(MapHandle& map, uint32_t mask);
 

@@ -3,6 +3,7 @@
 // layer count shared by every handle that shows it. Kinds of files derive from it and read
 // single tiles for the tile cache.
 
+#include "engine/vaskview32.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -13,6 +14,11 @@ namespace Engine {
 
 class RasterSource {
 public:
+    // Largest decoded tile accepted; it matches the process tile cache's budget.
+    static constexpr uint32_t kMaxTileBytes = 0x2000000;
+    // Largest tile side: a zoomed tile side must stay within it.
+    static constexpr int kMaxTileSide = 32767;
+
     virtual ~RasterSource();
     RasterSource(const RasterSource&) = delete;
     RasterSource& operator=(const RasterSource&) = delete;
@@ -25,6 +31,12 @@ public:
     // Rewrites a palette so that the layers whose bits are clear in the mask disappear; sources
     // without layers leave it as it is.
     virtual void RemapLayers(uint32_t layerMask, std::span<RGBQUAD> palette) const;
+    // Kind and context (zone) of the image's own world coordinates, x and y unused; images
+    // without a georeference answer kind 0, context 0.
+    virtual Coord GetWorldKind() const;
+    // Between unzoomed image pixels and the world kind, one way or the other as out's kind says
+    // (a pixel kind: to pixels). Images without a georeference answer VSK_E_NOGEOREF.
+    virtual HRESULT TransformPixels(const Coord& in, Coord& out) const;
 
     // Width and height are the tile size, bit count the bits per pixel.
     const BITMAPINFOHEADER& TileHeader() const { return header_; }
@@ -39,6 +51,12 @@ public:
 
 protected:
     RasterSource() = default;
+
+    // Sets the image and tile size of a source whose tiles are bottom-up bitmaps with rows padded
+    // to 4 bytes. False for an empty image, a tile side of 0 or beyond kMaxTileSide, or a tile
+    // beyond kMaxTileBytes: such a tile could be neither cached nor zoomed.
+    bool SetTileLayout(int64_t imageWidth, int64_t imageHeight, int64_t tileWidth,
+                       int64_t tileHeight, int bits);
 
     BITMAPINFOHEADER header_{};
     std::vector<RGBQUAD> palette_;

@@ -9,7 +9,9 @@
 namespace Engine {
 
 // The opened source of the path, or null when the path names no known kind or the file does
-// not open.
+// not open. A mosaic (.qmf) is not a source: it answers null here.
 std::shared_ptr<RasterSource> OpenSource(const char* path);
+// Whether the path names a mosaic (.qmf).
+bool IsMosaicPath(const char* path);
 
 } // namespace Engine

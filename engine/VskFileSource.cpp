@@ -405,4 +405,17 @@ void VskFileSource::RemapLayers(uint32_t layerMask, std::span<RGBQUAD> palette) 
     }
 }
 
+Georeference VskFileSource::Geo() const {
+    return Georeference(georefType_, zone_, georef_, imageWidth_, imageHeight_);
+}
+
+Coord VskFileSource::GetWorldKind() const {
+    return Geo().WorldKind();
+}
+
+HRESULT VskFileSource::TransformPixels(const Coord& in, Coord& out) const {
+    const Georeference geo = Geo();
+    return IsPixelKind(out.kind) ? geo.ToPixel(in, out) : geo.ToWorld(in, out);
+}
+
 } // namespace Engine

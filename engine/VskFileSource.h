@@ -3,6 +3,7 @@
 // with a 28- or 48-byte header and the chunked form that starts with "VASK". Every length,
 // count and offset is checked before use; a file that breaks a rule does not open.
 
+#include "Georeference.h"
 #include "RasterSource.h"
 #include "TileDecoders.h"
 
@@ -27,9 +28,6 @@ struct LayerSlot {
 
 class VskFileSource : public RasterSource {
 public:
-    // Largest decoded tile accepted; it matches the process tile cache's budget.
-    static constexpr uint32_t kMaxTileBytes = 0x2000000;
-
     // Null when the file cannot be opened or is not a valid map file.
     static std::shared_ptr<VskFileSource> Open(const std::filesystem::path& path);
     static std::shared_ptr<VskFileSource> Open(std::unique_ptr<Platform::TStream> stream);
@@ -39,6 +37,8 @@ public:
     void ReadTile(int column, int row, uint8_t* tile) override;
     const char* GetLayerName(int index) const override;
     void RemapLayers(uint32_t layerMask, std::span<RGBQUAD> palette) const override;
+    Coord GetWorldKind() const override;
+    HRESULT TransformPixels(const Coord& in, Coord& out) const override;
 
     const LayerSlot& Layer(int index) const { return layers_.at(static_cast<size_t>(index)); }
     // 0 none, 1 axis-parallel Gauss-Krueger, 2 axis-parallel geographic, 255 similarity.
@@ -47,6 +47,7 @@ public:
     const std::array<double, 4>& Georef() const { return georef_; }
 
 private:
+    Georeference Geo() const;
     explicit VskFileSource(std::unique_ptr<Platform::TStream> stream);
     friend class MapFileParser;
 

@@ -2,6 +2,7 @@
 
 #include "Text.h"
 
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -39,6 +40,28 @@ std::string MatchEntry(const fs::path& dir, const std::string& name) {
     return name;
 }
 } // namespace
+
+bool DataPathResolver::Contains(const fs::path& path) const {
+    return Inside(fs::absolute(path).lexically_normal(), base_);
+}
+
+namespace {
+std::mutex baseMutex;
+fs::path& DataSetBaseFolder() {
+    static fs::path* const folder = new fs::path();
+    return *folder;
+}
+} // namespace
+
+void SetDataSetBase(const fs::path& folder) {
+    std::lock_guard lock(baseMutex);
+    DataSetBaseFolder() = folder;
+}
+
+fs::path DataSetBase() {
+    std::lock_guard lock(baseMutex);
+    return DataSetBaseFolder();
+}
 
 DataPathResolver::DataPathResolver(fs::path base)
     : base_(fs::absolute(std::move(base)).lexically_normal()) {}

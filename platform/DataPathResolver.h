@@ -22,9 +22,17 @@ public:
     // climb out of the base folder, also through a link.
     std::optional<std::filesystem::path> Resolve(std::string_view windowsPath,
                                                  const std::filesystem::path& from = {}) const;
+    // Whether the path lies in the base folder (or is the base folder).
+    bool Contains(const std::filesystem::path& path) const;
 
 private:
     std::filesystem::path base_;
 };
+
+// The base folder of the data set the process shows; empty while none is set. Readers that are
+// given file-system paths resolve the data set names they meet in files below it (a mosaic's
+// sheet names). The program keeps it equal to its base folder.
+void SetDataSetBase(const std::filesystem::path& folder);
+std::filesystem::path DataSetBase();
 
 } // namespace Platform

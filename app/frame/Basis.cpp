@@ -4,6 +4,7 @@
 #include "ModularAction.h"
 #include "Paths.h"
 
+#include "platform/DataPathResolver.h"
 #include "platform/Text.h"
 
 #include <QAction>
@@ -22,8 +23,10 @@ Basis::Basis() : mainWindow_(std::make_unique<TMainWindow>(*this)) {
 }
 
 Basis::~Basis() {
-    if (instance == this)
+    if (instance == this) {
         instance = nullptr;
+        Platform::SetDataSetBase({});
+    }
 }
 
 Basis* Basis::Instance() {
@@ -35,16 +38,19 @@ void Basis::SetBasePath(const std::string& value) {
         basePath_ = Singletons::ParentOfProgramFolder(Singletons::ProgramFileText());
         baseFolder_ = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
                           .parent_path();
+        Platform::SetDataSetBase(baseFolder_);
         return;
     }
     basePath_ = value;
     if (basePath_.empty() || basePath_.back() != '\\')
         basePath_ += '\\';
     baseFolder_ = Singletons::FileSystemPath(basePath_);
+    Platform::SetDataSetBase(baseFolder_);
 }
 
 void Basis::SetBaseFolder(const std::filesystem::path& folder) {
     baseFolder_ = folder;
+    Platform::SetDataSetBase(baseFolder_);
     basePath_ = Singletons::WindowsPathText(folder);
     if (basePath_.empty() || basePath_.back() != '\\')
         basePath_ += '\\';

@@ -1,64 +1,14 @@
-// Opens the input as a map file and reads every tile (up to a cap that keeps each run short),
-// plus the first and last pixel of each tile with and without colour, then draws small views of
-// the map's corners at several zooms.
+// Opens the input as a map file and exercises it as every image reader's target does.
 
-#include "MapHandle.h"
-#include "MapSettings.h"
-#include "RegionDrawer.h"
-#include "TileCache.h"
+#include "ExerciseSource.h"
 #include "VskFileSource.h"
 
-#include "platform/DeviceContext.h"
-
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto stream = std::make_unique<Platform::MemoryStream>(std::vector<uint8_t>(data, data + size));
-    auto source = Engine::VskFileSource::Open(std::move(stream));
-    if (!source)
-        return 0;
-    for (int i = 0; i < source->LayerCount(); ++i)
-        (void)source->GetLayerName(i);
-
-    Engine::MapHandle handle(source);
-    const auto& h = source->TileHeader();
-    uint8_t pixel[4];
-    // Files may claim millions of tiles of up to 32 MiB each: read at most 1024 tiles and 8 MiB
-    // of them, so that one input stays well inside the time limit.
-    int tilesLeft = 1024;
-    int64_t bytesLeft = 8 << 20;
-    for (int row = 0; row < source->TileRows() && tilesLeft > 0 && bytesLeft > 0; ++row)
-        for (int column = 0; column < source->TilesPerRow() && tilesLeft > 0 && bytesLeft > 0;
-             ++column) {
-            --tilesLeft;
-            bytesLeft -= source->TileBytes();
-            Engine::TileCache::Process().GetTile(*source, column, row);
-            // The first and the last pixel of the tile that lie inside the image.
-            const double x = double(column) * h.biWidth;
-            const double y = double(row) * h.biHeight;
-            const double lastX = std::min(x + h.biWidth, double(source->ImageWidth())) - 1;
-            const double lastY = std::min(y + h.biHeight, double(source->ImageHeight())) - 1;
-            for (bool withColor : {false, true}) {
-                handle.ReadPixel(x, y, pixel, withColor);
-                handle.ReadPixel(lastX, lastY, pixel, withColor);
-            }
-        }
-
-    // Views of 16 x 16 pixels at the top-left and the bottom-right corner, at zoom 1, reduced
-    // and enlarged, in both qualities: a drawing's memory and time follow the view, however
-    // large the tiles.
-    QImage target(16, 16, QImage::Format_RGB32);
-    Platform::ImageDeviceContext dc(target);
-    const RECT view{0, 0, 16, 16};
-    for (double zoom : {1.0, 0.5, 2.0})
-        for (bool highQuality : {false, true}) {
-            Engine::SetZoom(handle, zoom);
-            handle.highQuality = highQuality;
-            Engine::DrawRegion(handle, dc, view, nullptr, 0, 0);
-            Engine::DrawRegion(handle, dc, view, nullptr, int64_t(handle.zoomedWidth) - 8,
-                               int64_t(handle.zoomedHeight) - 8);
-        }
+    if (auto source = Engine::VskFileSource::Open(std::move(stream)))
+        ExerciseSource(source);
     return 0;
 }

@@ -1,9 +1,10 @@
-// Writes a set of small map files, one for each form, tile coding and bit count, and many-layer
-// maps, into a folder:
+// Writes a set of small map files, one for each form, tile coding and bit count, many-layer
+// maps, and PCX images of every kind the engine reads into a folder:
 //   vskfixture <folder>
 // They serve as fuzz seeds and as sample files for trying the engine by hand. With
 // --layer-tables it writes inputs of the many-layer plug-in's fuzz target instead.
 
+#include "ImageFiles.h"
 #include "VskFixture.h"
 
 #include <cstdio>
@@ -106,6 +107,20 @@ int main(int argc, char** argv) {
         spec.extraChunks = {{3, 0, SampleTable(false)}};
         const auto file = folder / ("c-manylayers-" + std::to_string(bits) + ".vsk");
         if (!WriteFile(file, Write(spec).bytes)) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    const struct {
+        int bits;
+        PcxSpec spec;
+        const char* name;
+    } pcx[] = {{1, {1, 1}, "p-1x1.pcx"},  {3, {1, 3}, "p-1x3.pcx"},
+               {4, {1, 4}, "p-1x4.pcx"},  {8, {8, 1}, "p-8x1.pcx"},
+               {24, {8, 3}, "p-8x3.pcx"}, {8, {8, 1, 30, 0xEE}, "p-8x1-long-lines.pcx"}};
+    for (const auto& p : pcx) {
+        const auto file = folder / p.name;
+        if (!WriteFile(file, WritePcx(MakeImage(21, 9, p.bits), p.spec))) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             return 1;
         }

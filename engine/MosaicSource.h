@@ -1,0 +1,92 @@
+#pragma once
+// A mosaic: map sheets lying side by side on a regular grid, described by a small text file
+// (.qmf) and shown as one map. Line 1 holds the sheet width and height in world units
+// (Gauss-Krueger metres); every further line the easting and northing of a sheet's lower-left
+// corner and, after one white-space character, the sheet's name (a Windows path text).
+//
+// The first sheet that opens, the reference sheet, stays open with the mosaic; its zoom,
+// dimmer and layer mask are the mosaic's, and its zoomed size is the size of every grid cell.
+// The other sheets are opened when they are drawn or read and kept in one process-wide list of
+// at most ten. A sheet never opens as a mosaic.
+
+#include "MapHandle.h"
+#include "RegionDrawer.h"
+
+#include "platform/DeviceContext.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class MosaicSource {
+public:
+    // Largest grid accepted, in cells.
+    static constexpr int64_t kMaxCells = 1000000;
+    // Sheets other than the reference sheet kept open across all mosaics.
+    static constexpr size_t kMaxOpenSheets = 10;
+
+    // Null when the file cannot be read, its first line lacks the sheet size or gives one that
+    // is not a positive finite number, the grid is too large, or none of its sheets opens.
+    static std::unique_ptr<MosaicSource> Open(const std::filesystem::path& path);
+    ~MosaicSource();
+    MosaicSource(const MosaicSource&) = delete;
+    MosaicSource& operator=(const MosaicSource&) = delete;
+
+    // A copy with its own duplicate of the reference sheet; null when that cannot be had.
+    std::unique_ptr<MosaicSource> Copy() const;
+
+    MapHandle& Reference() { return *reference_; }
+    const MapHandle& Reference() const { return *reference_; }
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+
+    // Gives the mosaic's handle the reference sheet's zoom; its size is the whole grid.
+    void TakeOverZoom(MapHandle& mosaicHandle) const;
+
+    // Kind 1 (Gauss-Krueger) in the zone of the smallest easting.
+    Coord WorldKind() const;
+    // Between zoomed mosaic pixels and Gauss-Krueger coordinates, one way or the other as out's
+    // kind says (a pixel kind, with any flags: to pixels).
+    HRESULT Transform(const Coord& in, Coord& out) const;
+
+    // Reads the pixel at zoomed mosaic position (x, y) from its sheet; false outside the grid,
+    // on an empty cell, a sheet that does not open, or outside that sheet's image.
+    bool ReadPixel(double x, double y, uint8_t* out, bool withColor);
+
+    // Draws as DrawRegion does, sheet by sheet: zoomed mosaic pixel (x, y) at the top-left
+    // corner of dest. An abort ends the sheet being drawn.
+    void Draw(Platform::DeviceContext& dc, const RECT& dest, const RECT* clip, int64_t x, int64_t y,
+              AbortQuery* abort);
+
+private:
+    MosaicSource() = default;
+    // Reads the file; false when it cannot describe a mosaic.
+    bool Read(std::string_view text);
+    std::unique_ptr<MapHandle> OpenSheet(const std::string& name) const;
+    // The sheet of a cell: the reference sheet, or one from the open-sheet list; null for an
+    // empty cell or a sheet that does not open.
+    MapHandle* SheetAt(int64_t cell);
+    // Gives a sheet the reference sheet's dimmer and layer mask, and its zoom when `zoom`.
+    void TakeOverSettings(MapHandle& sheet, bool zoom) const;
+
+    std::filesystem::path path_;
+    double minX_ = 0;
+    double minY_ = 0;
+    double sheetWidth_ = 0; // world units
+    double sheetHeight_ = 0;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<std::string> names_; // column + row x columns, row 0 at the top; "" is empty
+    std::unique_ptr<MapHandle> reference_;
+    int64_t referenceCell_ = -1;
+};
+
+// Draws a mosaic handle (see MosaicSource::Draw).
+void DrawMosaic(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, const RECT* clip,
+                int64_t x, int64_t y, AbortQuery* abort = nullptr);
+
+} // namespace Engine
