@@ -4,7 +4,11 @@
 #include "TileCache.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace Engine {
@@ -247,70 +251,203 @@ QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedT
     return out;
 }
 
-// The pixels of `part` out of a picture that shows at least that part, without copying them.
-QImage PartOf(const PreparedTileCache::Picture& picture, const QRect& part) {
-    if (picture.part == part)
-        return picture.image;
-    const QPoint from = part.topLeft() - picture.part.topLeft();
-    return QImage(picture.image.constScanLine(from.y()) + size_t(from.x()) * 4, part.width(),
-                  part.height(), picture.image.bytesPerLine(), picture.image.format());
-}
-
-// Draws tiles as pictures of the part of each zoomed tile that can show, never of more: the
+// Draws tiles as pictures of the blocks of each zoomed tile that show, never of more: the
 // memory and work of a drawing follow the drawn area, however large a tile is.
 class TileDrawer {
 public:
     TileDrawer(MapHandle& map, Platform::DeviceContext& dc)
         : map_(map), source_(*map.source), dc_(dc), clipBox_(dc.ClipBox()),
-          colours_(ColoursOf(map)) {}
+          colours_(PreparedTileCache::Process().Shared(ColoursOf(map))),
+          keep_(Shortcuts().keepPictures),
+          averaged_(map.highQuality && source_.TileHeader().biBitCount == 8 &&
+                    map.zoomedTileWidth != source_.TileHeader().biWidth) {}
 
-    void Draw(int column, int row, const uint8_t* bytes, QPoint at) {
+    // Whether every block of the tile that shows has a kept picture (or none is needed).
+    bool Kept(int column, int row, QPoint at) const {
+        const Placement p = Place(column, row, at);
+        if (p.visible.isEmpty() || map_.layerMask == 0)
+            return true;
+        bool complete = keep_;
+        ForEachBlock(p, [&](const QRect&, const PreparedTileCache::Key& key) {
+            complete = complete && PreparedTileCache::Process().Find(key, colours_.get());
+        });
+        return complete;
+    }
+
+    // Draws the tile from kept pictures; for a block without one, `load` is asked once for the
+    // decoded tile (null: it cannot be had, and the blocks without pictures stay undrawn).
+    // Answers whether the tile was drawn.
+    template <typename Load> bool Draw(int column, int row, QPoint at, Load&& load) {
+        const Placement p = Place(column, row, at);
+        if (p.visible.isEmpty())
+            return true;
+        if (map_.layerMask == 0) {
+            dc_.FillRect(p.visible, TALVORA_RGB(255, 255, 255));
+            return true;
+        }
+        PreparedTileCache& cache = PreparedTileCache::Process();
+        const uint8_t* bytes = nullptr;
+        bool loaded = false;
+        ForEachBlock(p, [&](const QRect& block, const PreparedTileCache::Key& key) {
+            const QImage* picture = keep_ ? cache.Find(key, colours_.get()) : nullptr;
+            QImage made;
+            if (!picture) {
+                if (!loaded) {
+                    bytes = load();
+                    loaded = true;
+                }
+                if (!bytes || (made = Make(bytes, block)).isNull())
+                    return; // no tile or no memory for its picture: the block stays undrawn
+                picture = &made;
+            }
+            const QRect placed = block.translated(at);
+            const QRect shown = placed.intersected(p.visible);
+            const QPoint from = shown.topLeft() - placed.topLeft();
+            dc_.DrawImage(shown.topLeft(),
+                          shown == placed
+                              ? *picture
+                              : QImage(picture->constScanLine(from.y()) + size_t(from.x()) * 4,
+                                       shown.width(), shown.height(), picture->bytesPerLine(),
+                                       picture->format()));
+            if (keep_ && !made.isNull())
+                cache.Put(key, colours_, std::move(made));
+        });
+        return !loaded || bytes;
+    }
+
+private:
+    struct Placement {
+        int column, row;
+        QPoint at;
+        QSize size;    // of the zoomed tile, cut at the image's edge
+        QRect visible; // in device pixels
+    };
+
+    Placement Place(int column, int row, QPoint at) const {
         const BITMAPINFOHEADER& h = source_.TileHeader();
         const int tw = h.biWidth;
         const int th = h.biHeight;
-        const int ztw = map_.zoomedTileWidth;
-        const int zth = map_.zoomedTileHeight;
         // Tiles of the last column and row may reach past the image; only their inside shows.
         const int restW = source_.ImageWidth() % tw;
         const int restH = source_.ImageHeight() % th;
         const int w = column == source_.TilesPerRow() - 1 && restW ? restW : tw;
         const int sh = row == source_.TileRows() - 1 && restH ? restH : th;
-        const int destW = w == tw ? ztw : int(int64_t(w) * ztw / tw);
-        const int destH = sh == th ? zth : int(int64_t(sh) * zth / th);
-        const QRect visible = QRect(at, QSize(destW, destH)).intersected(clipBox_);
-        if (visible.isEmpty())
-            return;
-        if (map_.layerMask == 0) {
-            dc_.FillRect(visible, TALVORA_RGB(255, 255, 255));
-            return;
-        }
-
-        const QRect part = visible.translated(-at);
-        const int bits = h.biBitCount;
-        // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
-        const bool averaged = map_.highQuality && bits == 8 && ztw != tw;
-        const PreparedTileCache::Key key{&source_, column, row, ztw, zth, averaged};
-        PreparedTileCache& cache = PreparedTileCache::Process();
-        if (const PreparedTileCache::Picture* held = cache.Find(key, colours_, part)) {
-            dc_.DrawImage(visible.topLeft(), PartOf(*held, part));
-            return;
-        }
-        const TileView tile{bytes, th, ((tw * bits + 31) / 32) * 4};
-        QImage made = averaged ? Averaged(tile, tw, th, ztw, zth, part, colours_)
-                               : Sampled(tile, bits, Samples(part.left(), part.width(), tw, ztw),
-                                         Samples(part.top(), part.height(), th, zth), colours_);
-        if (made.isNull())
-            return; // no memory for it: the tile stays undrawn
-        dc_.DrawImage(visible.topLeft(), made);
-        cache.Put(key, colours_, PreparedTileCache::Picture{std::move(made), part});
+        const int destW =
+            w == tw ? map_.zoomedTileWidth : int(int64_t(w) * map_.zoomedTileWidth / tw);
+        const int destH =
+            sh == th ? map_.zoomedTileHeight : int(int64_t(sh) * map_.zoomedTileHeight / th);
+        const QSize size(destW, destH);
+        return Placement{column, row, at, size, QRect(at, size).intersected(clipBox_)};
     }
 
-private:
+    // Calls f(block in zoomed-tile pixels, key) for every block of the tile that shows.
+    template <typename F> void ForEachBlock(const Placement& p, F&& f) const {
+        constexpr int side = PreparedTileCache::kBlockSide;
+        const QRect part = p.visible.translated(-p.at);
+        const QRect tile(QPoint(0, 0), p.size);
+        for (int by = part.top() / side; by <= part.bottom() / side; ++by)
+            for (int bx = part.left() / side; bx <= part.right() / side; ++bx)
+                f(QRect(bx * side, by * side, side, side).intersected(tile),
+                  PreparedTileCache::Key{&source_, p.column, p.row, map_.zoomedTileWidth,
+                                         map_.zoomedTileHeight, averaged_, bx, by});
+    }
+
+    QImage Make(const uint8_t* bytes, const QRect& block) const {
+        const BITMAPINFOHEADER& h = source_.TileHeader();
+        const int tw = h.biWidth;
+        const int th = h.biHeight;
+        const int ztw = map_.zoomedTileWidth;
+        const int zth = map_.zoomedTileHeight;
+        const TileView tile{bytes, th, ((tw * h.biBitCount + 31) / 32) * 4};
+        return averaged_
+                   ? Averaged(tile, tw, th, ztw, zth, block, *colours_)
+                   : Sampled(tile, h.biBitCount, Samples(block.left(), block.width(), tw, ztw),
+                             Samples(block.top(), block.height(), th, zth), *colours_);
+    }
+
     MapHandle& map_;
     RasterSource& source_;
     Platform::DeviceContext& dc_;
     const QRect clipBox_; // nothing outside it can show
-    const ColourTable colours_;
+    const std::shared_ptr<const ColourTable> colours_;
+    const bool keep_;
+    // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
+    const bool averaged_;
+};
+
+// Reads and decodes the tiles a drawing will load, in its order, on worker threads ahead of the
+// drawing, which takes them one after the other. At most `ahead` tiles wait decoded at a time.
+class TileLoader {
+public:
+    TileLoader(RasterSource& source, std::vector<std::pair<int, int>> tiles, size_t threads,
+               size_t ahead)
+        : source_(source), tiles_(std::move(tiles)), done_(tiles_.size()), ahead_(ahead) {
+        for (size_t i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { Work(); });
+    }
+    ~TileLoader() {
+        {
+            const std::lock_guard lock(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        // The threads end before the source can go.
+        workers_.clear();
+    }
+    TileLoader(const TileLoader&) = delete;
+    TileLoader& operator=(const TileLoader&) = delete;
+
+    size_t Count() const { return tiles_.size(); }
+    const std::pair<int, int>& Tile(size_t i) const { return tiles_[i]; }
+
+    // Tile i, decoded; null when its memory could not be had. Tiles are taken in order.
+    std::unique_ptr<uint8_t[]> Take(size_t i) {
+        std::unique_lock lock(lock_);
+        taken_ = i;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return done_[i].ready; });
+        return std::move(done_[i].bytes);
+    }
+
+private:
+    struct Done {
+        bool ready = false;
+        std::unique_ptr<uint8_t[]> bytes;
+    };
+
+    void Work() {
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock lock(lock_);
+                changed_.wait(lock, [&] {
+                    return stop_ || next_ >= tiles_.size() || next_ < taken_ + ahead_;
+                });
+                if (stop_ || next_ >= tiles_.size())
+                    return;
+                i = next_++;
+            }
+            std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[source_.TileBytes()]());
+            if (bytes)
+                source_.ReadTile(tiles_[i].first, tiles_[i].second, bytes.get());
+            {
+                const std::lock_guard lock(lock_);
+                done_[i] = Done{true, std::move(bytes)};
+            }
+            changed_.notify_all();
+        }
+    }
+
+    RasterSource& source_;
+    const std::vector<std::pair<int, int>> tiles_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Done> done_;
+    size_t next_ = 0;  // the next tile a worker starts
+    size_t taken_ = 0; // the tile the drawing waits for
+    const size_t ahead_;
+    bool stop_ = false;
+    std::vector<std::jthread> workers_;
 };
 
 // Puts the device context's clip back however drawing ends.
@@ -378,6 +515,7 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
     TileCache& cache = TileCache::Process();
     const int64_t columns = lastColumn - firstColumn + 1;
     const int64_t count = columns * (lastRow - firstRow + 1);
+    const auto stop = [&] { return abort && abort->ShouldStop(); };
 
     // Pass 1 draws what the cache holds and marks it; pass 2 loads and draws the rest.
     std::vector<bool> drawn;
@@ -386,22 +524,60 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
         for (int r = firstRow; r <= lastRow; ++r)
             for (int c = firstColumn; c <= lastColumn; ++c)
                 if (const uint8_t* tile = cache.FindTile(&source, c, r)) {
-                    drawer.Draw(c, r, tile, at(c, r));
+                    drawer.Draw(c, r, at(c, r), [tile] { return tile; });
                     drawn[size_t((r - firstRow) * columns + (c - firstColumn))] = true;
-                    if (abort && abort->ShouldStop())
+                    if (stop())
                         return;
                 }
     }
+    const auto marked = [&](int c, int r) {
+        return !drawn.empty() && drawn[size_t((r - firstRow) * columns + (c - firstColumn))];
+    };
+
+    // Pass 2. With pictures looked for first, a tile whose pictures are all kept is drawn
+    // without loading it; the tiles to load are decoded ahead on worker threads when the source
+    // allows it and there are tiles for more than one thread. Ahead of the drawing wait at most
+    // two tiles per thread, and never more than the tile cache's budget.
+    const DrawingShortcuts ways = Shortcuts();
+    std::optional<TileLoader> loader;
+    if (ways.decodeAhead && source.ReadsConcurrently()) {
+        std::vector<std::pair<int, int>> toLoad;
+        for (int r = firstRow; r <= lastRow; ++r)
+            for (int c = firstColumn; c <= lastColumn; ++c)
+                if (!marked(c, r) && !(ways.picturesBeforeLoading && drawer.Kept(c, r, at(c, r))))
+                    toLoad.emplace_back(c, r);
+        const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), toLoad.size());
+        const size_t ahead =
+            std::min<uint64_t>(2 * threads, 0x2000000 / std::max(1u, source.TileBytes()));
+        if (threads > 1 && ahead > 1)
+            loader.emplace(source, std::move(toLoad), std::min(threads, ahead), ahead);
+    }
+    size_t next = 0; // the loader's next tile
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstColumn; c <= lastColumn; ++c) {
-            if (!drawn.empty() && drawn[size_t((r - firstRow) * columns + (c - firstColumn))])
+            if (marked(c, r))
                 continue;
-            if (const uint8_t* tile = cache.GetTile(source, c, r)) {
-                drawer.Draw(c, r, tile, at(c, r));
-                if (abort && abort->ShouldStop())
-                    return;
-            }
+            const auto load = [&]() -> const uint8_t* {
+                if (loader && next < loader->Count() && loader->Tile(next) == std::pair(c, r)) {
+                    std::unique_ptr<uint8_t[]> bytes = loader->Take(next++);
+                    return bytes ? cache.Put(source, c, r, std::move(bytes)) : nullptr;
+                }
+                return cache.GetTile(source, c, r);
+            };
+            const bool shown = ways.picturesBeforeLoading
+                                   ? drawer.Draw(c, r, at(c, r), load)
+                                   : drawer.Draw(c, r, at(c, r), [tile = load()] { return tile; });
+            // A tile decoded ahead whose pictures turned out to be kept is not waited for.
+            if (loader && next < loader->Count() && loader->Tile(next) == std::pair(c, r))
+                ++next;
+            if (shown && stop())
+                return;
         }
+}
+
+DrawingShortcuts& Shortcuts() {
+    static DrawingShortcuts shortcuts;
+    return shortcuts;
 }
 
 } // namespace Engine

@@ -20,6 +20,20 @@ public:
     virtual bool ShouldStop() = 0;
 };
 
+// The ways drawing saves work beside the picture cache. Each can be switched off, to compare
+// drawings and speed with the plain way; the pixels drawn are the same either way.
+struct DrawingShortcuts {
+    // Pictures of zoomed tiles are kept for later drawings (else each drawing makes its own).
+    bool keepPictures = true;
+    // A tile whose pictures are all kept is drawn without loading it in the second pass.
+    bool picturesBeforeLoading = true;
+    // The tiles the second pass loads are read and decoded ahead on worker threads, as many as
+    // the machine has cores, and drawn in the same order.
+    bool decodeAhead = true;
+};
+// The process-wide switches; drawing reads them on the thread that draws.
+DrawingShortcuts& Shortcuts();
+
 // Draws the map so that zoomed map pixel (x, y) lies at the top-left corner of dest, within
 // dest, clip (when given) and the device context's own clip, which is left as it was. Map
 // pixels left of or above the map leave their part of dest untouched. Maps of 16-bit values
