@@ -535,15 +535,19 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
     };
 
     // Pass 2. With pictures looked for first, a tile whose pictures are all kept is drawn
-    // without loading it; the tiles to load are decoded ahead on worker threads when the source
-    // allows it and there are tiles for more than one thread. Ahead of the drawing wait at most
-    // two tiles per thread, and never more than the tile cache's budget.
+    // without loading it. From the first tile that must be loaded on, that tile and the later
+    // ones that must be loaded too are decoded ahead on worker threads when the source allows
+    // it and there are tiles for more than one thread. Ahead of the drawing wait at most two
+    // tiles per thread, and never more than the tile cache's budget.
     const DrawingShortcuts ways = Shortcuts();
     std::optional<TileLoader> loader;
-    if (ways.decodeAhead && source.ReadsConcurrently()) {
-        std::vector<std::pair<int, int>> toLoad;
-        for (int r = firstRow; r <= lastRow; ++r)
-            for (int c = firstColumn; c <= lastColumn; ++c)
+    bool loaderTried = !(ways.decodeAhead && source.ReadsConcurrently());
+    size_t next = 0; // the loader's next tile
+    const auto startLoader = [&](int firstC, int firstR) {
+        loaderTried = true;
+        std::vector<std::pair<int, int>> toLoad{{firstC, firstR}};
+        for (int r = firstR; r <= lastRow; ++r)
+            for (int c = r == firstR ? firstC + 1 : firstColumn; c <= lastColumn; ++c)
                 if (!marked(c, r) && !(ways.picturesBeforeLoading && drawer.Kept(c, r, at(c, r))))
                     toLoad.emplace_back(c, r);
         const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), toLoad.size());
@@ -551,13 +555,14 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
             std::min<uint64_t>(2 * threads, 0x2000000 / std::max(1u, source.TileBytes()));
         if (threads > 1 && ahead > 1)
             loader.emplace(source, std::move(toLoad), std::min(threads, ahead), ahead);
-    }
-    size_t next = 0; // the loader's next tile
+    };
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstColumn; c <= lastColumn; ++c) {
             if (marked(c, r))
                 continue;
             const auto load = [&]() -> const uint8_t* {
+                if (!loaderTried)
+                    startLoader(c, r);
                 if (loader && next < loader->Count() && loader->Tile(next) == std::pair(c, r)) {
                     std::unique_ptr<uint8_t[]> bytes = loader->Take(next++);
                     return bytes ? cache.Put(source, c, r, std::move(bytes)) : nullptr;

@@ -169,8 +169,12 @@ void FirstViewOfABzip2Map(benchmark::State& state, bool decodeAhead) {
     Engine::Shortcuts().decodeAhead = true;
     VSK_Close(map);
 }
-BENCHMARK_CAPTURE(FirstViewOfABzip2Map, OneAfterTheOther, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstViewOfABzip2Map, DecodedAhead, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstViewOfABzip2Map, OneAfterTheOther, false)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstViewOfABzip2Map, DecodedAhead, true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The first drawing after a change of colours or zoom: the decoded tiles are cached, every
 // picture is made again.
