@@ -118,6 +118,7 @@ void Run(benchmark::State& state, double zoom, QSize size, int columns, int rows
             Show(window, view);
     int painted = 0;
     window.OnPaint = [&](TVaskWindow&, TVaskWindow::PaintStruct&) { painted++; };
+    window.OnPaintFollowsMap = true; // counting paints draws nothing
     size_t frame = 0;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
