@@ -49,7 +49,7 @@ std::shared_ptr<const ColourTable> PreparedTileCache::Shared(const ColourTable& 
     return made;
 }
 
-const QImage* PreparedTileCache::Find(const Key& key, const ColourTable* colours) {
+PreparedTileCache::Picture* PreparedTileCache::Find(const Key& key, const ColourTable* colours) {
     const auto it = index_.find(FullKey{key, colours});
     if (it == index_.end())
         return nullptr;
@@ -58,14 +58,14 @@ const QImage* PreparedTileCache::Find(const Key& key, const ColourTable* colours
 }
 
 void PreparedTileCache::Put(const Key& key, std::shared_ptr<const ColourTable> colours,
-                            QImage picture) {
+                            Picture picture) {
     const FullKey full{key, colours.get()};
     if (const auto it = index_.find(full); it != index_.end()) {
         held_ -= it->second->size;
         entries_.erase(it->second);
         index_.erase(it);
     }
-    const uint64_t size = uint64_t(picture.sizeInBytes());
+    const uint64_t size = uint64_t(picture.image.sizeInBytes());
     if (size > budget_)
         return;
     while (!entries_.empty() && held_ + size > budget_) {

@@ -6,8 +6,10 @@
 // tile is, and a scrolled view finds the blocks it showed before. A picture depends on the decoded
 // tile, the colours it was made with (palette after dimming and layer switching, or the dimmer of
 // a 24-bit map), the zoomed tile size and quality it was made for and its block; the key holds
-// them all, so a change of any setting simply finds no picture. Decoded tiles stay with the tile
-// cache: a picture is only ever made from a tile the tile cache answered.
+// them all, so a change of any setting simply finds no picture. Tiles smaller than half a block
+// share pictures of groups of up to 8 x 8 tiles, so that few large pictures cover a view at a
+// small zoom. Decoded tiles stay with the tile cache: a picture is only ever made from a tile
+// the tile cache answered.
 
 #include <QImage>
 
@@ -41,10 +43,20 @@ public:
         bool averaged = false;
         int blockColumn = 0; // block of the zoomed tile, counted in kBlockSide steps
         int blockRow = 0;
+        // A picture of a group of tiles, from tile (column, row) on, when they are small.
+        int tilesAcross = 1;
+        int tilesDown = 1;
         bool operator==(const Key&) const = default;
     };
 
     static constexpr int kBlockSide = 256;
+
+    // A group picture is filled tile by tile; `cells` says which of its tiles (one bit each, row
+    // by row) are in it. Other pictures are whole.
+    struct Picture {
+        QImage image;
+        uint64_t cells = ~uint64_t(0);
+    };
 
     explicit PreparedTileCache(uint64_t budgetBytes) : budget_(budgetBytes) {}
     PreparedTileCache(const PreparedTileCache&) = delete;
@@ -58,9 +70,9 @@ public:
     std::shared_ptr<const ColourTable> Shared(const ColourTable& colours);
     // The picture made for the key with these colours (a table from Shared), or null. It stays
     // valid until the next Put or purge.
-    const QImage* Find(const Key& key, const ColourTable* colours);
+    Picture* Find(const Key& key, const ColourTable* colours);
     // Keeps the picture, making room first; a picture larger than the whole budget is not kept.
-    void Put(const Key& key, std::shared_ptr<const ColourTable> colours, QImage picture);
+    void Put(const Key& key, std::shared_ptr<const ColourTable> colours, Picture picture);
     void PurgeSource(const RasterSource* source);
 
     size_t EntryCount() const { return entries_.size(); }
@@ -78,7 +90,7 @@ private:
     struct Entry {
         FullKey key;
         std::shared_ptr<const ColourTable> colours;
-        QImage picture;
+        Picture picture;
         uint64_t size;
     };
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -251,6 +253,15 @@ QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedT
     return out;
 }
 
+// Tiles of a group side by side along one axis: as many as fit a block, at most 8, and 1 when
+// either side of a zoomed tile exceeds half a block.
+int GroupSide(int side, int otherSide) {
+    constexpr int block = PreparedTileCache::kBlockSide;
+    if (2 * side > block || 2 * otherSide > block)
+        return 1;
+    return std::min(8, block / side);
+}
+
 // Draws tiles as pictures of the blocks of each zoomed tile that show, never of more: the
 // memory and work of a drawing follow the drawn area, however large a tile is.
 class TileDrawer {
@@ -260,14 +271,23 @@ public:
           colours_(PreparedTileCache::Process().Shared(ColoursOf(map))),
           keep_(Shortcuts().keepPictures),
           averaged_(map.highQuality && source_.TileHeader().biBitCount == 8 &&
-                    map.zoomedTileWidth != source_.TileHeader().biWidth) {}
+                    map.zoomedTileWidth != source_.TileHeader().biWidth),
+          groupAcross_(GroupSide(map.zoomedTileWidth, map.zoomedTileHeight)),
+          groupDown_(GroupSide(map.zoomedTileHeight, map.zoomedTileWidth)),
+          grouped_(groupAcross_ > 1 || groupDown_ > 1) {}
 
     // Whether every block of the tile that shows has a kept picture (or none is needed).
-    bool Kept(int column, int row, QPoint at) const {
+    bool Kept(int column, int row, QPoint at) {
         const Placement p = Place(column, row, at);
         if (p.visible.isEmpty() || map_.layerMask == 0)
             return true;
-        bool complete = keep_;
+        if (!keep_)
+            return false;
+        if (grouped_) {
+            const PreparedTileCache::Picture* group = Group(column, row);
+            return group && group->cells & CellBit(column, row);
+        }
+        bool complete = true;
         ForEachBlock(p, [&](const QRect&, const PreparedTileCache::Key& key) {
             complete = complete && PreparedTileCache::Process().Find(key, colours_.get());
         });
@@ -285,11 +305,14 @@ public:
             dc_.FillRect(p.visible, TALVORA_RGB(255, 255, 255));
             return true;
         }
+        if (grouped_ && keep_)
+            return DrawGrouped(p, load);
         PreparedTileCache& cache = PreparedTileCache::Process();
         const uint8_t* bytes = nullptr;
         bool loaded = false;
         ForEachBlock(p, [&](const QRect& block, const PreparedTileCache::Key& key) {
-            const QImage* picture = keep_ ? cache.Find(key, colours_.get()) : nullptr;
+            PreparedTileCache::Picture* held = keep_ ? cache.Find(key, colours_.get()) : nullptr;
+            const QImage* picture = held ? &held->image : nullptr;
             QImage made;
             if (!picture) {
                 if (!loaded) {
@@ -300,19 +323,45 @@ public:
                     return; // no tile or no memory for its picture: the block stays undrawn
                 picture = &made;
             }
-            const QRect placed = block.translated(at);
-            const QRect shown = placed.intersected(p.visible);
-            const QPoint from = shown.topLeft() - placed.topLeft();
-            dc_.DrawImage(shown.topLeft(),
-                          shown == placed
-                              ? *picture
-                              : QImage(picture->constScanLine(from.y()) + size_t(from.x()) * 4,
-                                       shown.width(), shown.height(), picture->bytesPerLine(),
-                                       picture->format()));
+            Show(*picture, QPoint(0, 0), block.translated(p.at), p.visible);
             if (keep_ && !made.isNull())
-                cache.Put(key, colours_, std::move(made));
+                Put(key, std::move(made));
         });
         return !loaded || bytes;
+    }
+
+    // Without an abort query the order of drawing cannot be seen: the group pictures that hold
+    // every tile of the range within them are drawn whole, each with one copy, before the tiles
+    // are gone through. Calls done(column, row) for each tile so drawn.
+    template <typename Done>
+    void DrawWholeGroups(int firstColumn, int firstRow, int lastColumn, int lastRow,
+                         const std::function<QPoint(int, int)>& at, Done&& done) {
+        if (!grouped_ || !keep_ || map_.layerMask == 0)
+            return;
+        for (int gr = firstRow / groupDown_; gr <= lastRow / groupDown_; ++gr)
+            for (int gc = firstColumn / groupAcross_; gc <= lastColumn / groupAcross_; ++gc) {
+                const int c0 = std::max(firstColumn, gc * groupAcross_);
+                const int r0 = std::max(firstRow, gr * groupDown_);
+                const int c1 = std::min(lastColumn, gc * groupAcross_ + groupAcross_ - 1);
+                const int r1 = std::min(lastRow, gr * groupDown_ + groupDown_ - 1);
+                const PreparedTileCache::Picture* group = Group(c0, r0);
+                if (!group)
+                    continue;
+                uint64_t needed = 0;
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = c0; c <= c1; ++c)
+                        needed |= CellBit(c, r);
+                if ((group->cells & needed) != needed)
+                    continue;
+                const Placement first = Place(c0, r0, at(c0, r0));
+                const Placement last = Place(c1, r1, at(c1, r1));
+                const QRect cells(first.at,
+                                  last.at + QPoint(last.size.width() - 1, last.size.height() - 1));
+                Show(group->image, CellOrigin(c0, r0), cells, cells.intersected(clipBox_));
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = c0; c <= c1; ++c)
+                        done(c, r);
+            }
     }
 
 private:
@@ -322,6 +371,87 @@ private:
         QSize size;    // of the zoomed tile, cut at the image's edge
         QRect visible; // in device pixels
     };
+
+    // Puts the part of `picture` that shows: `from` is the picture point at the top-left of
+    // `placed` (device pixels), of which `visible` shows.
+    void Show(const QImage& picture, QPoint from, const QRect& placed, const QRect& visible) {
+        const QRect shown = placed.intersected(visible);
+        if (shown.isEmpty())
+            return;
+        from += shown.topLeft() - placed.topLeft();
+        dc_.DrawImage(shown.topLeft(),
+                      shown.size() == picture.size()
+                          ? picture
+                          : QImage(picture.constScanLine(from.y()) + size_t(from.x()) * 4,
+                                   shown.width(), shown.height(), picture.bytesPerLine(),
+                                   picture.format()));
+    }
+
+    void Put(const PreparedTileCache::Key& key, QImage picture) {
+        lastGroup_.reset(); // a Put may drop any picture
+        PreparedTileCache::Process().Put(key, colours_, {std::move(picture)});
+    }
+
+    PreparedTileCache::Key GroupKey(int column, int row) const {
+        return PreparedTileCache::Key{&source_,
+                                      column / groupAcross_ * groupAcross_,
+                                      row / groupDown_ * groupDown_,
+                                      map_.zoomedTileWidth,
+                                      map_.zoomedTileHeight,
+                                      averaged_,
+                                      0,
+                                      0,
+                                      groupAcross_,
+                                      groupDown_};
+    }
+    uint64_t CellBit(int column, int row) const {
+        return uint64_t(1) << (column % groupAcross_ + row % groupDown_ * groupAcross_);
+    }
+    QPoint CellOrigin(int column, int row) const {
+        return QPoint(column % groupAcross_ * map_.zoomedTileWidth,
+                      row % groupDown_ * map_.zoomedTileHeight);
+    }
+    // The kept group picture of the tile's group, or null; the last one is remembered, since
+    // the tiles of a row go through the same group one after the other.
+    PreparedTileCache::Picture* Group(int column, int row) {
+        const PreparedTileCache::Key key = GroupKey(column, row);
+        if (!lastGroup_ || !(lastGroup_->first == key))
+            lastGroup_.emplace(key, PreparedTileCache::Process().Find(key, colours_.get()));
+        return lastGroup_->second;
+    }
+
+    // A tile of a group: drawn from its cell, or made into its cell first.
+    template <typename Load> bool DrawGrouped(const Placement& p, Load&& load) {
+        const QRect cell(CellOrigin(p.column, p.row), p.size);
+        const uint64_t bit = CellBit(p.column, p.row);
+        PreparedTileCache::Picture* group = Group(p.column, p.row);
+        if (!group || !(group->cells & bit)) {
+            const uint8_t* bytes = load();
+            QImage made;
+            if (!bytes || (made = Make(bytes, QRect(QPoint(0, 0), p.size))).isNull())
+                return bytes != nullptr;
+            Show(made, QPoint(0, 0), QRect(p.at, p.size), p.visible);
+            if (!group) {
+                QImage image(groupAcross_ * map_.zoomedTileWidth,
+                             groupDown_ * map_.zoomedTileHeight, QImage::Format_RGB32);
+                if (image.isNull())
+                    return true;
+                const PreparedTileCache::Key key = GroupKey(p.column, p.row);
+                lastGroup_.reset();
+                PreparedTileCache::Process().Put(key, colours_, {std::move(image), 0});
+                group = Group(p.column, p.row);
+                if (!group)
+                    return true; // larger than the whole budget
+            }
+            for (int y = 0; y < cell.height(); ++y)
+                std::memcpy(group->image.scanLine(cell.top() + y) + size_t(cell.left()) * 4,
+                            made.constScanLine(y), size_t(cell.width()) * 4);
+            group->cells |= bit;
+            return true;
+        }
+        Show(group->image, cell.topLeft(), QRect(p.at, p.size), p.visible);
+        return true;
+    }
 
     Placement Place(int column, int row, QPoint at) const {
         const BITMAPINFOHEADER& h = source_.TileHeader();
@@ -373,6 +503,12 @@ private:
     const bool keep_;
     // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
     const bool averaged_;
+    // Tiles no larger than half a block on either side are drawn from group pictures of
+    // groupAcross_ x groupDown_ tiles, at most 8 x 8 so that one bit per tile fits 64 bits.
+    const int groupAcross_;
+    const int groupDown_;
+    const bool grouped_;
+    std::optional<std::pair<PreparedTileCache::Key, PreparedTileCache::Picture*>> lastGroup_;
 };
 
 // Reads and decodes the tiles a drawing will load, in its order, on worker threads ahead of the
@@ -521,11 +657,21 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
     std::vector<bool> drawn;
     if (count <= kMaxMarkedTiles) {
         drawn.assign(size_t(count), false);
+        if (!abort)
+            drawer.DrawWholeGroups(
+                firstColumn, firstRow, lastColumn, lastRow, at, [&](int c, int r) {
+                    drawn[size_t((r - firstRow) * columns + (c - firstColumn))] = true;
+                });
         for (int r = firstRow; r <= lastRow; ++r)
             for (int c = firstColumn; c <= lastColumn; ++c)
+                // Tiles drawn with their group are looked up all the same: the cache's order of
+                // use stays that of drawing tile by tile.
                 if (const uint8_t* tile = cache.FindTile(&source, c, r)) {
+                    const size_t i = size_t((r - firstRow) * columns + (c - firstColumn));
+                    if (drawn[i])
+                        continue;
                     drawer.Draw(c, r, at(c, r), [tile] { return tile; });
-                    drawn[size_t((r - firstRow) * columns + (c - firstColumn))] = true;
+                    drawn[i] = true;
                     if (stop())
                         return;
                 }
