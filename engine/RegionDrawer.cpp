@@ -536,11 +536,19 @@ public:
     size_t Count() const { return tiles_.size(); }
     const std::pair<int, int>& Tile(size_t i) const { return tiles_[i]; }
 
-    // Tile i, decoded; null when its memory could not be had. Tiles are taken in order.
+    // Tile i, decoded; null when its memory could not be had. Tiles are taken in order; one no
+    // worker has started yet is read here rather than waited for.
     std::unique_ptr<uint8_t[]> Take(size_t i) {
         std::unique_lock lock(lock_);
         taken_ = i;
+        const bool started = next_ > i;
+        if (!started)
+            next_ = i + 1;
         changed_.notify_all();
+        if (!started) {
+            lock.unlock();
+            return Read(i);
+        }
         changed_.wait(lock, [&] { return done_[i].ready; });
         return std::move(done_[i].bytes);
     }
@@ -563,15 +571,20 @@ private:
                     return;
                 i = next_++;
             }
-            std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[source_.TileBytes()]());
-            if (bytes)
-                source_.ReadTile(tiles_[i].first, tiles_[i].second, bytes.get());
+            std::unique_ptr<uint8_t[]> bytes = Read(i);
             {
                 const std::lock_guard lock(lock_);
                 done_[i] = Done{true, std::move(bytes)};
             }
             changed_.notify_all();
         }
+    }
+
+    std::unique_ptr<uint8_t[]> Read(size_t i) {
+        std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[source_.TileBytes()]());
+        if (bytes)
+            source_.ReadTile(tiles_[i].first, tiles_[i].second, bytes.get());
+        return bytes;
     }
 
     RasterSource& source_;

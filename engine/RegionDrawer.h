@@ -1,9 +1,9 @@
 #pragma once
 // Drawing any rectangle of a zoomed map onto a device context, tile by tile: tiles the tile
 // cache holds first, so that a repaint shows at once what is at hand, then the tiles that must
-// be loaded. The part of each zoomed tile that can show becomes a true-colour picture through the
-// map's colours and is kept as such in the prepared-tile cache, so an unchanged view is redrawn
-// by copying pictures.
+// be loaded. The blocks of each zoomed tile that can show (or groups of small tiles) become
+// true-colour pictures through the map's colours and are kept as such in the prepared-tile cache,
+// so a view shown before is redrawn by copying pictures.
 
 #include "MapHandle.h"
 
