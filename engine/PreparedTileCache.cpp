@@ -14,10 +14,12 @@ void ColourTable::Seal() {
 
 size_t PreparedTileCache::KeyHash::operator()(const FullKey& f) const {
     const Key& k = f.key;
-    uint64_t h = reinterpret_cast<uintptr_t>(k.source) ^ f.colourHash;
-    for (uint64_t v : {uint64_t(uint32_t(k.column)) << 32 | uint32_t(k.row),
-                       uint64_t(uint32_t(k.zoomedTileWidth)) << 32 | uint32_t(k.zoomedTileHeight),
-                       uint64_t(k.averaged), k.composition}) {
+    uint64_t h = reinterpret_cast<uintptr_t>(k.source) ^ reinterpret_cast<uintptr_t>(f.colours);
+    for (uint64_t v :
+         {uint64_t(uint32_t(k.column)) << 32 | uint32_t(k.row),
+          uint64_t(uint32_t(k.zoomedTileWidth)) << 32 | uint32_t(k.zoomedTileHeight),
+          uint64_t(k.averaged), uint64_t(uint32_t(k.blockColumn)) << 32 | uint32_t(k.blockRow),
+          k.composition}) {
         h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
     }
@@ -26,24 +28,39 @@ size_t PreparedTileCache::KeyHash::operator()(const FullKey& f) const {
 
 PreparedTileCache& PreparedTileCache::Process() {
     // Never destroyed, like the tile cache, so that sources freed at exit can still purge.
-    static PreparedTileCache* const cache = new PreparedTileCache(0x4000000);
+    static PreparedTileCache* const cache = new PreparedTileCache(0x8000000);
     return *cache;
 }
 
-const PreparedTileCache::Picture*
-PreparedTileCache::Find(const Key& key, const ColourTable& colours, const QRect& part) {
-    const auto it = index_.find(FullKey{key, colours.hash});
-    if (it == index_.end() || !(it->second->colours == colours) ||
-        !it->second->picture.part.contains(part))
+std::shared_ptr<const ColourTable> PreparedTileCache::Shared(const ColourTable& colours) {
+    if (tables_.size() > 64)
+        std::erase_if(tables_, [](const auto& t) { return t.second.expired(); });
+    const auto [first, last] = tables_.equal_range(colours.hash);
+    for (auto it = first; it != last;) {
+        if (std::shared_ptr<const ColourTable> held = it->second.lock()) {
+            if (*held == colours)
+                return held;
+            ++it;
+        } else {
+            it = tables_.erase(it); // no picture and no drawing uses it any more
+        }
+    }
+    auto made = std::make_shared<const ColourTable>(colours);
+    tables_.emplace(colours.hash, made);
+    return made;
+}
+
+PreparedTileCache::Picture* PreparedTileCache::Find(const Key& key, const ColourTable* colours) {
+    const auto it = index_.find(FullKey{key, colours});
+    if (it == index_.end())
         return nullptr;
     entries_.splice(entries_.begin(), entries_, it->second);
     return &it->second->picture;
 }
 
-void PreparedTileCache::Put(const Key& key, const ColourTable& colours, Picture picture) {
-    const FullKey full{key, colours.hash};
-    // A picture for the same key made with colours of the same hash, of whatever part, gives way
-    // to the new one.
+void PreparedTileCache::Put(const Key& key, std::shared_ptr<const ColourTable> colours,
+                            Picture picture) {
+    const FullKey full{key, colours.get()};
     if (const auto it = index_.find(full); it != index_.end()) {
         held_ -= it->second->size;
         entries_.erase(it->second);
@@ -57,7 +74,7 @@ void PreparedTileCache::Put(const Key& key, const ColourTable& colours, Picture 
         index_.erase(entries_.back().key);
         entries_.pop_back();
     }
-    entries_.push_front(Entry{full, colours, std::move(picture), size});
+    entries_.push_front(Entry{full, std::move(colours), std::move(picture), size});
     index_.emplace(full, entries_.begin());
     held_ += size;
 }

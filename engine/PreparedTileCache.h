@@ -1,18 +1,22 @@
 #pragma once
-// Visible parts of zoomed tiles turned into true-colour pictures, ready to be put on a device
-// context, kept under a byte budget, most recently used first. A picture depends on the decoded
-// tile, the colours it was made with (palette after dimming and layer switching, or the dimmer
-// of a 24-bit map), the zoomed tile size and quality it was made for and the part of the zoomed
-// tile it shows; the key holds the first three, so a change of any setting simply finds no
-// picture, and each tile keeps one picture, whose part is checked at every lookup. Decoded tiles
-// stay with the tile cache: a picture is only ever made from a tile the tile cache answered.
+// Zoomed tiles turned into true-colour pictures, ready to be put on a device context, kept under
+// a byte budget, most recently used first. A zoomed tile is cut into blocks of at most
+// kBlockSide x kBlockSide pixels on a grid from its top-left corner, and each block that shows
+// becomes one picture, so the memory and work of a drawing follow the drawn area however large a
+// tile is, and a scrolled view finds the blocks it showed before. A picture depends on the decoded
+// tile, the colours it was made with (palette after dimming and layer switching, or the dimmer of
+// a 24-bit map), the zoomed tile size and quality it was made for and its block; the key holds
+// them all, so a change of any setting simply finds no picture. Tiles smaller than half a block
+// share pictures of groups of up to 8 x 8 tiles, so that few large pictures cover a view at a
+// small zoom. Decoded tiles stay with the tile cache: a picture is only ever made from a tile
+// the tile cache answered.
 
 #include <QImage>
-#include <QRect>
 
 #include <array>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 
 namespace Engine {
@@ -37,31 +41,41 @@ public:
         int zoomedTileWidth = 0;
         int zoomedTileHeight = 0;
         bool averaged = false;
+        int blockColumn = 0; // block of the zoomed tile, counted in kBlockSide steps
+        int blockRow = 0;
+        // A picture of a group of tiles, from tile (column, row) on, when they are small.
+        int tilesAcross = 1;
+        int tilesDown = 1;
         // For tiles composed by the many-layer plug-in, the activation state they were composed
         // in; 0 for stored tiles.
         uint64_t composition = 0;
         bool operator==(const Key&) const = default;
     };
 
-    // Part of a zoomed tile: its pixels in zoomed-tile coordinates (0, 0 at its top-left).
+    static constexpr int kBlockSide = 256;
+
+    // A group picture is filled tile by tile; `cells` says which of its tiles (one bit each, row
+    // by row) are in it. Other pictures are whole.
     struct Picture {
         QImage image;
-        QRect part;
+        uint64_t cells = ~uint64_t(0);
     };
 
     explicit PreparedTileCache(uint64_t budgetBytes) : budget_(budgetBytes) {}
     PreparedTileCache(const PreparedTileCache&) = delete;
     PreparedTileCache& operator=(const PreparedTileCache&) = delete;
 
-    // The one cache of the process (64 MiB).
+    // The one cache of the process (128 MiB: the pictures of two screens of 3840 x 2160).
     static PreparedTileCache& Process();
 
-    // The picture made for the key with these colours when it shows at least `part`, or null.
-    // It stays valid until the next Put or purge.
-    const Picture* Find(const Key& key, const ColourTable& colours, const QRect& part);
-    // Keeps the picture in place of the tile's earlier one, making room first; a picture larger
-    // than the whole budget is not kept.
-    void Put(const Key& key, const ColourTable& colours, Picture picture);
+    // The table equal to `colours` that kept pictures were made with, or a new one. Pictures are
+    // told apart by the address of their table, so a lookup never compares tables.
+    std::shared_ptr<const ColourTable> Shared(const ColourTable& colours);
+    // The picture made for the key with these colours (a table from Shared), or null. It stays
+    // valid until the next Put or purge.
+    Picture* Find(const Key& key, const ColourTable* colours);
+    // Keeps the picture, making room first; a picture larger than the whole budget is not kept.
+    void Put(const Key& key, std::shared_ptr<const ColourTable> colours, Picture picture);
     void PurgeSource(const RasterSource* source);
 
     size_t EntryCount() const { return entries_.size(); }
@@ -70,7 +84,7 @@ public:
 private:
     struct FullKey {
         Key key;
-        uint64_t colourHash;
+        const ColourTable* colours;
         bool operator==(const FullKey&) const = default;
     };
     struct KeyHash {
@@ -78,7 +92,7 @@ private:
     };
     struct Entry {
         FullKey key;
-        ColourTable colours;
+        std::shared_ptr<const ColourTable> colours;
         Picture picture;
         uint64_t size;
     };
@@ -87,6 +101,7 @@ private:
     uint64_t held_ = 0;
     std::list<Entry> entries_; // most recently used first
     std::unordered_map<FullKey, std::list<Entry>::iterator, KeyHash> index_;
+    std::unordered_multimap<uint64_t, std::weak_ptr<const ColourTable>> tables_; // by hash
 };
 
 } // namespace Engine

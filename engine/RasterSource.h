@@ -26,6 +26,8 @@ public:
     // Fills tile (column, row) into `tile`, TileBytes() long and zeroed by the caller. A tile
     // that cannot be read stays zero.
     virtual void ReadTile(int column, int row, uint8_t* tile) = 0;
+    // Whether ReadTile may run on several threads at once (drawing then decodes ahead).
+    virtual bool ReadsConcurrently() const { return false; }
     // The name of a palette layer; null past the last one. Sources without layers answer "".
     virtual const char* GetLayerName(int index) const;
     // Rewrites a palette so that the layers whose bits are clear in the mask disappear; sources

@@ -5,8 +5,13 @@
 #include "TileCache.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace Engine {
@@ -249,109 +254,373 @@ QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedT
     return out;
 }
 
-// The pixels of `part` out of a picture that shows at least that part, without copying them.
-QImage PartOf(const PreparedTileCache::Picture& picture, const QRect& part) {
-    if (picture.part == part)
-        return picture.image;
-    const QPoint from = part.topLeft() - picture.part.topLeft();
-    return QImage(picture.image.constScanLine(from.y()) + size_t(from.x()) * 4, part.width(),
-                  part.height(), picture.image.bytesPerLine(), picture.image.format());
+// Tiles of a group side by side along one axis: as many as fit a block, at most 8, and 1 when
+// either side of a zoomed tile exceeds half a block.
+int GroupSide(int side, int otherSide) {
+    constexpr int block = PreparedTileCache::kBlockSide;
+    if (2 * side > block || 2 * otherSide > block)
+        return 1;
+    return std::min(8, block / side);
 }
 
-// Draws tiles as pictures of the part of each zoomed tile that can show, never of more: the
+// Draws tiles as pictures of the blocks of each zoomed tile that show, never of more: the
 // memory and work of a drawing follow the drawn area, however large a tile is.
 class TileDrawer {
 public:
     TileDrawer(MapHandle& map, Platform::DeviceContext& dc)
-        : map_(map), source_(*map.source), dc_(dc), clipBox_(dc.ClipBox()),
-          colours_(ColoursOf(map, map.source->TileHeader().biBitCount)), composer_(*map.source) {
-        if (composer_.Composes())
-            composedColours_ = ColoursOf(map, 24);
+        : map_(map), source_(*map.source), dc_(dc), clipBox_(dc.ClipBox()), composer_(source_),
+          composition_(composer_.Composes() ? ManyLayerPlugin::Activations() : 0),
+          colours_(PreparedTileCache::Process().Shared(
+              ColoursOf(map, composition_ ? 24 : source_.TileHeader().biBitCount))),
+          storedColours_(composition_ ? PreparedTileCache::Process().Shared(
+                                            ColoursOf(map, source_.TileHeader().biBitCount))
+                                      : colours_),
+          keep_(Shortcuts().keepPictures),
+          averaged_(!composition_ && map.highQuality && source_.TileHeader().biBitCount == 8 &&
+                    map.zoomedTileWidth != source_.TileHeader().biWidth),
+          groupAcross_(GroupSide(map.zoomedTileWidth, map.zoomedTileHeight)),
+          groupDown_(GroupSide(map.zoomedTileHeight, map.zoomedTileWidth)),
+          grouped_(groupAcross_ > 1 || groupDown_ > 1) {}
+
+    // Whether every block of the tile that shows has a kept picture (or none is needed).
+    bool Kept(int column, int row, QPoint at) {
+        const Placement p = Place(column, row, at);
+        if (p.visible.isEmpty() || map_.layerMask == 0)
+            return true;
+        if (!keep_)
+            return false;
+        if (grouped_) {
+            const PreparedTileCache::Picture* group = Group(column, row);
+            return group && group->cells & CellBit(column, row);
+        }
+        bool complete = true;
+        ForEachBlock(p, [&](const QRect&, const PreparedTileCache::Key& key) {
+            complete = complete && PreparedTileCache::Process().Find(key, colours_.get());
+        });
+        return complete;
     }
 
-    void Draw(int column, int row, const uint8_t* bytes, QPoint at) {
+    // Draws the tile from kept pictures; for a block without one, `load` is asked once for the
+    // decoded tile (null: it cannot be had, and the blocks without pictures stay undrawn).
+    // Answers whether the tile was drawn.
+    template <typename Load> bool Draw(int column, int row, QPoint at, Load&& load) {
+        const Placement p = Place(column, row, at);
+        if (p.visible.isEmpty())
+            return true;
+        if (map_.layerMask == 0) {
+            dc_.FillRect(p.visible, TALVORA_RGB(255, 255, 255));
+            return true;
+        }
+        if (grouped_ && keep_)
+            return DrawGrouped(p, load);
+        PreparedTileCache& cache = PreparedTileCache::Process();
+        const uint8_t* bytes = nullptr;
+        bool loaded = false;
+        ForEachBlock(p, [&](const QRect& block, const PreparedTileCache::Key& key) {
+            PreparedTileCache::Picture* held = keep_ ? cache.Find(key, colours_.get()) : nullptr;
+            const QImage* picture = held ? &held->image : nullptr;
+            QImage made;
+            if (!picture) {
+                if (!loaded) {
+                    bytes = load();
+                    loaded = true;
+                }
+                if (!bytes || (made = Make(bytes, block)).isNull())
+                    return; // no tile or no memory for its picture: the block stays undrawn
+                picture = &made;
+            }
+            Show(*picture, QPoint(0, 0), block.translated(p.at), p.visible);
+            if (keep_ && !made.isNull())
+                Put(key, std::move(made));
+        });
+        return !loaded || bytes;
+    }
+
+    // Without an abort query the order of drawing cannot be seen: the group pictures that hold
+    // every tile of the range within them are drawn whole, each with one copy, before the tiles
+    // are gone through. Calls done(column, row) for each tile so drawn.
+    template <typename Done>
+    void DrawWholeGroups(int firstColumn, int firstRow, int lastColumn, int lastRow,
+                         const std::function<QPoint(int, int)>& at, Done&& done) {
+        if (!grouped_ || !keep_ || map_.layerMask == 0)
+            return;
+        for (int gr = firstRow / groupDown_; gr <= lastRow / groupDown_; ++gr)
+            for (int gc = firstColumn / groupAcross_; gc <= lastColumn / groupAcross_; ++gc) {
+                const int c0 = std::max(firstColumn, gc * groupAcross_);
+                const int r0 = std::max(firstRow, gr * groupDown_);
+                const int c1 = std::min(lastColumn, gc * groupAcross_ + groupAcross_ - 1);
+                const int r1 = std::min(lastRow, gr * groupDown_ + groupDown_ - 1);
+                const PreparedTileCache::Picture* group = Group(c0, r0);
+                if (!group)
+                    continue;
+                uint64_t needed = 0;
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = c0; c <= c1; ++c)
+                        needed |= CellBit(c, r);
+                if ((group->cells & needed) != needed)
+                    continue;
+                const Placement first = Place(c0, r0, at(c0, r0));
+                const Placement last = Place(c1, r1, at(c1, r1));
+                const QRect cells(first.at,
+                                  last.at + QPoint(last.size.width() - 1, last.size.height() - 1));
+                Show(group->image, CellOrigin(c0, r0), cells, cells.intersected(clipBox_));
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = c0; c <= c1; ++c)
+                        done(c, r);
+            }
+    }
+
+private:
+    struct Placement {
+        int column, row;
+        QPoint at;
+        QSize size;    // of the zoomed tile, cut at the image's edge
+        QRect visible; // in device pixels
+    };
+
+    // Puts the part of `picture` that shows: `from` is the picture point at the top-left of
+    // `placed` (device pixels), of which `visible` shows.
+    void Show(const QImage& picture, QPoint from, const QRect& placed, const QRect& visible) {
+        const QRect shown = placed.intersected(visible);
+        if (shown.isEmpty())
+            return;
+        from += shown.topLeft() - placed.topLeft();
+        dc_.DrawImage(shown.topLeft(),
+                      shown.size() == picture.size()
+                          ? picture
+                          : QImage(picture.constScanLine(from.y()) + size_t(from.x()) * 4,
+                                   shown.width(), shown.height(), picture.bytesPerLine(),
+                                   picture.format()));
+    }
+
+    void Put(const PreparedTileCache::Key& key, QImage picture) {
+        lastGroup_.reset(); // a Put may drop any picture
+        PreparedTileCache::Process().Put(key, colours_, {std::move(picture)});
+    }
+
+    PreparedTileCache::Key GroupKey(int column, int row) const {
+        return PreparedTileCache::Key{&source_,
+                                      column / groupAcross_ * groupAcross_,
+                                      row / groupDown_ * groupDown_,
+                                      map_.zoomedTileWidth,
+                                      map_.zoomedTileHeight,
+                                      averaged_,
+                                      0,
+                                      0,
+                                      groupAcross_,
+                                      groupDown_,
+                                      composition_};
+    }
+    uint64_t CellBit(int column, int row) const {
+        return uint64_t(1) << (column % groupAcross_ + row % groupDown_ * groupAcross_);
+    }
+    QPoint CellOrigin(int column, int row) const {
+        return QPoint(column % groupAcross_ * map_.zoomedTileWidth,
+                      row % groupDown_ * map_.zoomedTileHeight);
+    }
+    // The kept group picture of the tile's group, or null; the last one is remembered, since
+    // the tiles of a row go through the same group one after the other.
+    PreparedTileCache::Picture* Group(int column, int row) {
+        const PreparedTileCache::Key key = GroupKey(column, row);
+        if (!lastGroup_ || !(lastGroup_->first == key))
+            lastGroup_.emplace(key, PreparedTileCache::Process().Find(key, colours_.get()));
+        return lastGroup_->second;
+    }
+
+    // A tile of a group: drawn from its cell, or made into its cell first.
+    template <typename Load> bool DrawGrouped(const Placement& p, Load&& load) {
+        const QRect cell(CellOrigin(p.column, p.row), p.size);
+        const uint64_t bit = CellBit(p.column, p.row);
+        PreparedTileCache::Picture* group = Group(p.column, p.row);
+        if (!group || !(group->cells & bit)) {
+            const uint8_t* bytes = load();
+            QImage made;
+            if (!bytes || (made = Make(bytes, QRect(QPoint(0, 0), p.size))).isNull())
+                return bytes != nullptr;
+            Show(made, QPoint(0, 0), QRect(p.at, p.size), p.visible);
+            if (!group) {
+                QImage image(groupAcross_ * map_.zoomedTileWidth,
+                             groupDown_ * map_.zoomedTileHeight, QImage::Format_RGB32);
+                if (image.isNull())
+                    return true;
+                const PreparedTileCache::Key key = GroupKey(p.column, p.row);
+                lastGroup_.reset();
+                PreparedTileCache::Process().Put(key, colours_, {std::move(image), 0});
+                group = Group(p.column, p.row);
+                if (!group)
+                    return true; // larger than the whole budget
+            }
+            for (int y = 0; y < cell.height(); ++y)
+                std::memcpy(group->image.scanLine(cell.top() + y) + size_t(cell.left()) * 4,
+                            made.constScanLine(y), size_t(cell.width()) * 4);
+            group->cells |= bit;
+            return true;
+        }
+        Show(group->image, cell.topLeft(), QRect(p.at, p.size), p.visible);
+        return true;
+    }
+
+    Placement Place(int column, int row, QPoint at) const {
         const BITMAPINFOHEADER& h = source_.TileHeader();
         const int tw = h.biWidth;
         const int th = h.biHeight;
-        const int ztw = map_.zoomedTileWidth;
-        const int zth = map_.zoomedTileHeight;
         // Tiles of the last column and row may reach past the image; only their inside shows.
         const int restW = source_.ImageWidth() % tw;
         const int restH = source_.ImageHeight() % th;
         const int w = column == source_.TilesPerRow() - 1 && restW ? restW : tw;
         const int sh = row == source_.TileRows() - 1 && restH ? restH : th;
-        const int destW = w == tw ? ztw : int(int64_t(w) * ztw / tw);
-        const int destH = sh == th ? zth : int(int64_t(sh) * zth / th);
-        const QRect visible = QRect(at, QSize(destW, destH)).intersected(clipBox_);
-        if (visible.isEmpty())
-            return;
-        if (map_.layerMask == 0) {
-            dc_.FillRect(visible, TALVORA_RGB(255, 255, 255));
-            return;
-        }
-
-        const QRect part = visible.translated(-at);
-        // A many-layer tile shows as the plug-in composes it, in 24 bits, and its picture carries
-        // the activation state it was composed in; a tile the plug-in does not compose shows as
-        // stored.
-        if (composer_.Composes()) {
-            const PreparedTileCache::Key key{
-                &source_, column, row, ztw, zth, false, ManyLayerPlugin::Activations()};
-            const bool shown = Show(key, composedColours_, visible, part, [&] {
-                const uint8_t* composed = composer_.Compose(bytes);
-                if (!composed)
-                    return std::optional<QImage>();
-                const TileView tile{composed, th, ((tw * 24 + 31) / 32) * 4};
-                return std::optional(Sampled(tile, 24, Samples(part.left(), part.width(), tw, ztw),
-                                             Samples(part.top(), part.height(), th, zth),
-                                             composedColours_));
-            });
-            if (shown)
-                return;
-        }
-        const int bits = h.biBitCount;
-        if (bits == 16)
-            return; // heights, not a picture
-        // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
-        const bool averaged = map_.highQuality && bits == 8 && ztw != tw;
-        const PreparedTileCache::Key key{&source_, column, row, ztw, zth, averaged};
-        Show(key, colours_, visible, part, [&] {
-            const TileView tile{bytes, th, ((tw * bits + 31) / 32) * 4};
-            return std::optional(
-                averaged ? Averaged(tile, tw, th, ztw, zth, part, colours_)
-                         : Sampled(tile, bits, Samples(part.left(), part.width(), tw, ztw),
-                                   Samples(part.top(), part.height(), th, zth), colours_));
-        });
+        const int destW =
+            w == tw ? map_.zoomedTileWidth : int(int64_t(w) * map_.zoomedTileWidth / tw);
+        const int destH =
+            sh == th ? map_.zoomedTileHeight : int(int64_t(sh) * map_.zoomedTileHeight / th);
+        const QSize size(destW, destH);
+        return Placement{column, row, at, size, QRect(at, size).intersected(clipBox_)};
     }
 
-private:
-    // Draws the picture kept for the key, else the one `make` makes and keeps it; false when
-    // `make` answers none. A picture whose memory cannot be had leaves the tile undrawn.
-    template <class Make>
-    bool Show(const PreparedTileCache::Key& key, const ColourTable& colours, const QRect& visible,
-              const QRect& part, Make make) {
-        PreparedTileCache& cache = PreparedTileCache::Process();
-        if (const PreparedTileCache::Picture* held = cache.Find(key, colours, part)) {
-            dc_.DrawImage(visible.topLeft(), PartOf(*held, part));
-            return true;
+    // Calls f(block in zoomed-tile pixels, key) for every block of the tile that shows.
+    template <typename F> void ForEachBlock(const Placement& p, F&& f) const {
+        constexpr int side = PreparedTileCache::kBlockSide;
+        const QRect part = p.visible.translated(-p.at);
+        const QRect tile(QPoint(0, 0), p.size);
+        for (int by = part.top() / side; by <= part.bottom() / side; ++by)
+            for (int bx = part.left() / side; bx <= part.right() / side; ++bx)
+                f(QRect(bx * side, by * side, side, side).intersected(tile),
+                  PreparedTileCache::Key{&source_, p.column, p.row, map_.zoomedTileWidth,
+                                         map_.zoomedTileHeight, averaged_, bx, by, 1, 1,
+                                         composition_});
+    }
+
+    // A many-layer tile shows as the plug-in composes it, in 24 bits; a tile the plug-in does
+    // not compose shows as stored (16-bit heights not at all).
+    QImage Make(const uint8_t* bytes, const QRect& block) {
+        const BITMAPINFOHEADER& h = source_.TileHeader();
+        const int tw = h.biWidth;
+        const int th = h.biHeight;
+        const int ztw = map_.zoomedTileWidth;
+        const int zth = map_.zoomedTileHeight;
+        const auto sampled = [&](const uint8_t* tileBytes, int bits, const ColourTable& colours) {
+            return Sampled(TileView{tileBytes, th, ((tw * bits + 31) / 32) * 4}, bits,
+                           Samples(block.left(), block.width(), tw, ztw),
+                           Samples(block.top(), block.height(), th, zth), colours);
+        };
+        if (composition_) {
+            if (const uint8_t* composed = composer_.Compose(bytes))
+                return sampled(composed, 24, *colours_);
+            if (h.biBitCount == 16)
+                return QImage();
         }
-        std::optional<QImage> made = make();
-        if (!made)
-            return false;
-        if (made->isNull())
-            return true;
-        dc_.DrawImage(visible.topLeft(), *made);
-        cache.Put(key, colours, PreparedTileCache::Picture{std::move(*made), part});
-        return true;
+        if (!averaged_)
+            return sampled(bytes, h.biBitCount, *storedColours_);
+        const TileView tile{bytes, th, ((tw * h.biBitCount + 31) / 32) * 4};
+        return Averaged(tile, tw, th, ztw, zth, block, *storedColours_);
     }
 
     MapHandle& map_;
     RasterSource& source_;
     Platform::DeviceContext& dc_;
     const QRect clipBox_; // nothing outside it can show
-    const ColourTable colours_;
     ManyLayerTile composer_;
-    ColourTable composedColours_;
+    // The many-layer activation state the drawing composes in; 0 for maps drawn as stored.
+    const uint64_t composition_;
+    const std::shared_ptr<const ColourTable> colours_;
+    const std::shared_ptr<const ColourTable> storedColours_; // for tiles drawn as stored
+    const bool keep_;
+    // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
+    const bool averaged_;
+    // Tiles no larger than half a block on either side are drawn from group pictures of
+    // groupAcross_ x groupDown_ tiles, at most 8 x 8 so that one bit per tile fits 64 bits.
+    const int groupAcross_;
+    const int groupDown_;
+    const bool grouped_;
+    std::optional<std::pair<PreparedTileCache::Key, PreparedTileCache::Picture*>> lastGroup_;
+};
+
+// Reads and decodes the tiles a drawing will load, in its order, on worker threads ahead of the
+// drawing, which takes them one after the other. At most `ahead` tiles wait decoded at a time.
+class TileLoader {
+public:
+    TileLoader(RasterSource& source, std::vector<std::pair<int, int>> tiles, size_t threads,
+               size_t ahead)
+        : source_(source), tiles_(std::move(tiles)), done_(tiles_.size()), ahead_(ahead) {
+        for (size_t i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { Work(); });
+    }
+    ~TileLoader() {
+        {
+            const std::lock_guard lock(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        // The threads end before the source can go.
+        workers_.clear();
+    }
+    TileLoader(const TileLoader&) = delete;
+    TileLoader& operator=(const TileLoader&) = delete;
+
+    size_t Count() const { return tiles_.size(); }
+    const std::pair<int, int>& Tile(size_t i) const { return tiles_[i]; }
+
+    // Tile i, decoded; null when its memory could not be had. Tiles are taken in order; one no
+    // worker has started yet is read here rather than waited for.
+    std::unique_ptr<uint8_t[]> Take(size_t i) {
+        std::unique_lock lock(lock_);
+        taken_ = i;
+        const bool started = next_ > i;
+        if (!started)
+            next_ = i + 1;
+        changed_.notify_all();
+        if (!started) {
+            lock.unlock();
+            return Read(i);
+        }
+        changed_.wait(lock, [&] { return done_[i].ready; });
+        return std::move(done_[i].bytes);
+    }
+
+private:
+    struct Done {
+        bool ready = false;
+        std::unique_ptr<uint8_t[]> bytes;
+    };
+
+    void Work() {
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock lock(lock_);
+                changed_.wait(lock, [&] {
+                    return stop_ || next_ >= tiles_.size() || next_ < taken_ + ahead_;
+                });
+                if (stop_ || next_ >= tiles_.size())
+                    return;
+                i = next_++;
+            }
+            std::unique_ptr<uint8_t[]> bytes = Read(i);
+            {
+                const std::lock_guard lock(lock_);
+                done_[i] = Done{true, std::move(bytes)};
+            }
+            changed_.notify_all();
+        }
+    }
+
+    std::unique_ptr<uint8_t[]> Read(size_t i) {
+        std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[source_.TileBytes()]());
+        if (bytes)
+            source_.ReadTile(tiles_[i].first, tiles_[i].second, bytes.get());
+        return bytes;
+    }
+
+    RasterSource& source_;
+    const std::vector<std::pair<int, int>> tiles_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Done> done_;
+    size_t next_ = 0;  // the next tile a worker starts
+    size_t taken_ = 0; // the tile the drawing waits for
+    const size_t ahead_;
+    bool stop_ = false;
+    std::vector<std::jthread> workers_;
 };
 
 // Puts the device context's clip back however drawing ends.
@@ -420,30 +689,84 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
     TileCache& cache = TileCache::Process();
     const int64_t columns = lastColumn - firstColumn + 1;
     const int64_t count = columns * (lastRow - firstRow + 1);
+    const auto stop = [&] { return abort && abort->ShouldStop(); };
 
     // Pass 1 draws what the cache holds and marks it; pass 2 loads and draws the rest.
     std::vector<bool> drawn;
     if (count <= kMaxMarkedTiles) {
         drawn.assign(size_t(count), false);
+        if (!abort)
+            drawer.DrawWholeGroups(
+                firstColumn, firstRow, lastColumn, lastRow, at, [&](int c, int r) {
+                    drawn[size_t((r - firstRow) * columns + (c - firstColumn))] = true;
+                });
         for (int r = firstRow; r <= lastRow; ++r)
             for (int c = firstColumn; c <= lastColumn; ++c)
+                // Tiles drawn with their group are looked up all the same: the cache's order of
+                // use stays that of drawing tile by tile.
                 if (const uint8_t* tile = cache.FindTile(&source, c, r)) {
-                    drawer.Draw(c, r, tile, at(c, r));
-                    drawn[size_t((r - firstRow) * columns + (c - firstColumn))] = true;
-                    if (abort && abort->ShouldStop())
+                    const size_t i = size_t((r - firstRow) * columns + (c - firstColumn));
+                    if (drawn[i])
+                        continue;
+                    drawer.Draw(c, r, at(c, r), [tile] { return tile; });
+                    drawn[i] = true;
+                    if (stop())
                         return;
                 }
     }
+    const auto marked = [&](int c, int r) {
+        return !drawn.empty() && drawn[size_t((r - firstRow) * columns + (c - firstColumn))];
+    };
+
+    // Pass 2. With pictures looked for first, a tile whose pictures are all kept is drawn
+    // without loading it. From the first tile that must be loaded on, that tile and the later
+    // ones that must be loaded too are decoded ahead on worker threads when the source allows
+    // it and there are tiles for more than one thread. Ahead of the drawing wait at most two
+    // tiles per thread, and never more than the tile cache's budget.
+    const DrawingShortcuts ways = Shortcuts();
+    std::optional<TileLoader> loader;
+    bool loaderTried = !(ways.decodeAhead && source.ReadsConcurrently());
+    size_t next = 0; // the loader's next tile
+    const auto startLoader = [&](int firstC, int firstR) {
+        loaderTried = true;
+        std::vector<std::pair<int, int>> toLoad{{firstC, firstR}};
+        for (int r = firstR; r <= lastRow; ++r)
+            for (int c = r == firstR ? firstC + 1 : firstColumn; c <= lastColumn; ++c)
+                if (!marked(c, r) && !(ways.picturesBeforeLoading && drawer.Kept(c, r, at(c, r))))
+                    toLoad.emplace_back(c, r);
+        const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), toLoad.size());
+        const size_t ahead =
+            std::min<uint64_t>(2 * threads, 0x2000000 / std::max(1u, source.TileBytes()));
+        if (threads > 1 && ahead > 1)
+            loader.emplace(source, std::move(toLoad), std::min(threads, ahead), ahead);
+    };
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstColumn; c <= lastColumn; ++c) {
-            if (!drawn.empty() && drawn[size_t((r - firstRow) * columns + (c - firstColumn))])
+            if (marked(c, r))
                 continue;
-            if (const uint8_t* tile = cache.GetTile(source, c, r)) {
-                drawer.Draw(c, r, tile, at(c, r));
-                if (abort && abort->ShouldStop())
-                    return;
-            }
+            const auto load = [&]() -> const uint8_t* {
+                if (!loaderTried)
+                    startLoader(c, r);
+                if (loader && next < loader->Count() && loader->Tile(next) == std::pair(c, r)) {
+                    std::unique_ptr<uint8_t[]> bytes = loader->Take(next++);
+                    return bytes ? cache.Put(source, c, r, std::move(bytes)) : nullptr;
+                }
+                return cache.GetTile(source, c, r);
+            };
+            const bool shown = ways.picturesBeforeLoading
+                                   ? drawer.Draw(c, r, at(c, r), load)
+                                   : drawer.Draw(c, r, at(c, r), [tile = load()] { return tile; });
+            // A tile decoded ahead whose pictures turned out to be kept is not waited for.
+            if (loader && next < loader->Count() && loader->Tile(next) == std::pair(c, r))
+                ++next;
+            if (shown && stop())
+                return;
         }
+}
+
+DrawingShortcuts& Shortcuts() {
+    static DrawingShortcuts shortcuts;
+    return shortcuts;
 }
 
 } // namespace Engine

@@ -32,26 +32,42 @@ const uint8_t* TileCache::FindTile(const RasterSource* source, int column, int r
 const uint8_t* TileCache::GetTile(RasterSource& source, int column, int row) {
     if (const uint8_t* held = FindTile(&source, column, row))
         return held;
+    MakeRoom(source.TileBytes());
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[source.TileBytes()]());
+    if (!bytes)
+        return nullptr;
+    source.ReadTile(column, row, bytes.get());
+    return Insert(Key{&source, column, row}, source.TileBytes(), std::move(bytes));
+}
 
-    // Keep the most recently used tiles that fit beside the new one; the use order makes that
-    // the longest front part of the list, so tiles leave from the back.
-    const uint64_t need = source.TileBytes();
+const uint8_t* TileCache::Put(const RasterSource& source, int column, int row,
+                              std::unique_ptr<uint8_t[]> bytes) {
+    const Key key{&source, column, row};
+    if (const auto it = index_.find(key); it != index_.end()) {
+        held_ -= it->second->size;
+        entries_.erase(it->second);
+        index_.erase(it);
+    }
+    MakeRoom(source.TileBytes());
+    return Insert(key, source.TileBytes(), std::move(bytes));
+}
+
+const uint8_t* TileCache::Insert(const Key& key, uint64_t size, std::unique_ptr<uint8_t[]> bytes) {
+    entries_.push_front(Entry{key, size, std::move(bytes)});
+    index_.emplace(key, entries_.begin());
+    held_ += size;
+    return entries_.front().bytes.get();
+}
+
+// Keep the most recently used tiles that fit beside a new one; the use order makes that the
+// longest front part of the list, so tiles leave from the back.
+void TileCache::MakeRoom(uint64_t need) {
     const uint64_t allowance = need > budget_ ? 0 : budget_ - need;
     while (!entries_.empty() && held_ > allowance) {
         held_ -= entries_.back().size;
         index_.erase(entries_.back().key);
         entries_.pop_back();
     }
-
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[need]());
-    if (!bytes)
-        return nullptr;
-    source.ReadTile(column, row, bytes.get());
-    const Key key{&source, column, row};
-    entries_.push_front(Entry{key, need, std::move(bytes)});
-    index_.emplace(key, entries_.begin());
-    held_ += need;
-    return entries_.front().bytes.get();
 }
 
 void TileCache::PurgeSource(const RasterSource* source) {

@@ -26,6 +26,10 @@ public:
     // The tile's bytes, read through the source on a miss after making room; null when its
     // memory cannot be had. Valid until the next GetTile or purge.
     const uint8_t* GetTile(RasterSource& source, int column, int row);
+    // Takes a tile read elsewhere (TileBytes() long) as GetTile would have loaded it: room is
+    // made first, and it becomes the most recently used. Answers its bytes.
+    const uint8_t* Put(const RasterSource& source, int column, int row,
+                       std::unique_ptr<uint8_t[]> bytes);
     // Drops every tile of the source; the order of the others stays.
     void PurgeSource(const RasterSource* source);
 
@@ -52,6 +56,9 @@ private:
     uint64_t held_ = 0;
     std::list<Entry> entries_; // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+
+    void MakeRoom(uint64_t need);
+    const uint8_t* Insert(const Key& key, uint64_t size, std::unique_ptr<uint8_t[]> bytes);
 };
 
 } // namespace Engine

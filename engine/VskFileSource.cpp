@@ -365,6 +365,7 @@ void VskFileSource::ReadTile(int column, int row, uint8_t* tile) {
     const uint64_t index = uint64_t(column) + uint64_t(row) * uint64_t(tilesPerRow_);
     if (offsetTable_.empty()) {
         const uint64_t at = dataOffset_ + index * tileBytes_;
+        const std::lock_guard lock(streamLock_);
         if (at + tileBytes_ > static_cast<uint64_t>(fileSize_) ||
             stream_->Seek(static_cast<int64_t>(at), Platform::SeekOrigin::Begin) != int64_t(at) ||
             !stream_->ReadExact(tile, tileBytes_))
@@ -378,10 +379,20 @@ void VskFileSource::ReadTile(int column, int row, uint8_t* tile) {
     if (end == start || end > fileSize_)
         return;
     std::vector<uint8_t> stored(end - start);
-    if (stream_->Seek(start, Platform::SeekOrigin::Begin) != start ||
-        !stream_->ReadExact(stored.data(), static_cast<int64_t>(stored.size())) ||
+    bool read;
+    {
+        const std::lock_guard lock(streamLock_);
+        read = stream_->Seek(start, Platform::SeekOrigin::Begin) == start &&
+               stream_->ReadExact(stored.data(), static_cast<int64_t>(stored.size()));
+    }
+    if (!read ||
         !decoder_->Decode(stored.data(), static_cast<uint32_t>(stored.size()), tile, tileBytes_))
         std::memset(tile, 0, tileBytes_);
+}
+
+// The outside codec makes no promise about being called from several threads at once.
+bool VskFileSource::ReadsConcurrently() const {
+    return !dynamic_cast<const LbCompDecoder*>(decoder_.get());
 }
 
 const char* VskFileSource::GetLayerName(int index) const {

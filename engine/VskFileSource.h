@@ -12,6 +12,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Engine {
@@ -35,6 +36,7 @@ public:
     ~VskFileSource() override;
 
     void ReadTile(int column, int row, uint8_t* tile) override;
+    bool ReadsConcurrently() const override;
     const char* GetLayerName(int index) const override;
     void RemapLayers(uint32_t layerMask, std::span<RGBQUAD> palette) const override;
     Coord GetWorldKind() const override;
@@ -52,6 +54,7 @@ private:
     friend class MapFileParser;
 
     std::unique_ptr<Platform::TStream> stream_;
+    std::mutex streamLock_; // reading is shared, decoding is not
     int64_t fileSize_ = 0;
     uint32_t dataOffset_ = 0;
     std::vector<uint32_t> offsetTable_; // empty for raw tiles

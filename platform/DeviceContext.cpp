@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Platform {
 
@@ -110,11 +111,49 @@ bool DeviceContext::BlitDib(const QRect& dest, const DibView& dib, const QRect& 
 }
 
 void DeviceContext::DrawImage(const QPoint& at, const QImage& image) {
-    painter_.save();
-    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter_.drawImage(at, image);
-    painter_.restore();
+    if (!CopyOpaqueImage(at, image)) {
+        painter_.save();
+        painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter_.drawImage(at, image);
+        painter_.restore();
+    }
     Touched(QRect(at, image.size()));
+}
+
+// An opaque picture put untransformed onto a true-colour image changes its pixels to the
+// picture's own, so its rows are copied straight into the image within the clip: the same pixels
+// the painter would give, without its cost per call, which dominates for many small pictures.
+// The painter writes into the image's memory as it stands, shared or not; so does the copy.
+bool DeviceContext::CopyOpaqueImage(const QPoint& at, const QImage& image) {
+    QPaintDevice* device = painter_.device();
+    if (image.format() != QImage::Format_RGB32 || !device ||
+        device->devType() != QInternal::Image || painter_.opacity() != 1.0 ||
+        painter_.deviceTransform().type() != QTransform::TxNone)
+        return false;
+    auto* target = static_cast<QImage*>(device);
+    if ((target->format() != QImage::Format_RGB32 &&
+         target->format() != QImage::Format_ARGB32_Premultiplied) ||
+        target->devicePixelRatio() != 1.0 || image.devicePixelRatio() != 1.0)
+        return false;
+    const QRect area = QRect(at, image.size()).intersected(target->rect());
+    if (area.isEmpty())
+        return true;
+    uchar* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype targetStride = target->bytesPerLine();
+    const auto copy = [&](const QRect& r) {
+        const size_t bytes = size_t(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(bits + y * targetStride + qsizetype(r.left()) * 4,
+                        image.constScanLine(y - at.y()) + size_t(r.left() - at.x()) * 4, bytes);
+    };
+    if (!state_.clip) {
+        copy(area);
+    } else {
+        for (const QRect& r : *state_.clip)
+            if (const QRect part = r.intersected(area); !part.isEmpty())
+                copy(part);
+    }
+    return true;
 }
 
 void DeviceContext::ApplyClip() {

@@ -159,6 +159,7 @@ private:
         std::optional<QRegion> clip;
     };
     void ApplyClip();
+    bool CopyOpaqueImage(const QPoint& at, const QImage& image);
     void ApplyRop();
     QPen MakePen() const;
     QBrush MakeBrush() const;

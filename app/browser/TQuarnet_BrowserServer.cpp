@@ -295,24 +295,29 @@ bool TQuarnet_BrowserServer::ServeStoredFile(std::string_view path,
     std::string reply = "HTTP/1.0 200 \r\nConnection: close\r\nContent-Type: ";
     reply += ContentTypeOf(path);
     reply += "\r\nExpires: Thu, 01 Dec 1994 16:00:00 GMT\r\n\r\n";
-    std::vector<char> text(content_->FileField().GetTextCapacity());
-    std::vector<uint8_t> bytes((content_->FileField().GetSize() + 3) / 4 * 3);
-    for (int64_t decoded = 0; decoded < wanted && row <= rowCount; ++row) {
-        if (!tblINFO2_.GetFieldData(row, content_->FieldNo(), text.data()))
-            break;
-        const std::string_view row64(text.data());
-        // The decoder counts padding as bytes; the file's last row ends before it.
-        size_t padding = 0;
-        while (padding < 2 && padding < row64.size() && row64[row64.size() - 1 - padding] == '=')
-            ++padding;
-        const size_t n = DecodeBase64Chunk(row64, bytes.data());
-        if (n <= padding)
-            break;
-        // Never beyond LENGTH.
-        const size_t take = static_cast<size_t>(std::min<int64_t>(n - padding, wanted - decoded));
-        reply.append(reinterpret_cast<const char*>(bytes.data()), take);
-        decoded += static_cast<int64_t>(take);
-    }
+    const auto* field = dynamic_cast<const QDB::StringField*>(&content_->FileField());
+    if (!field)
+        return false;
+    std::vector<uint8_t> bytes((field->GetSize() + 3) / 4 * 3);
+    int64_t decoded = 0;
+    if (wanted > 0)
+        tblINFO2_.ReadRows(row, [&](const uint8_t* record) {
+            const std::string_view row64 = field->TextIn(record);
+            // The decoder counts padding as bytes; the file's last row ends before it.
+            size_t padding = 0;
+            while (padding < 2 && padding < row64.size() &&
+                   row64[row64.size() - 1 - padding] == '=')
+                ++padding;
+            const size_t n = DecodeBase64Chunk(row64, bytes.data());
+            if (n <= padding)
+                return false;
+            // Never beyond LENGTH.
+            const size_t take =
+                static_cast<size_t>(std::min<int64_t>(n - padding, wanted - decoded));
+            reply.append(reinterpret_cast<const char*>(bytes.data()), take);
+            decoded += static_cast<int64_t>(take);
+            return decoded < wanted;
+        });
     out.WriteBytes(reply.data(), reply.size());
     return true;
 }

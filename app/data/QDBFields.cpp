@@ -34,12 +34,16 @@ HRESULT StringField::GetNative(const QDBRecords& cursor, void* out) const {
 }
 
 HRESULT StringField::GetText(const QDBRecords& cursor, char* out) const {
-    const uint8_t* bytes = Bytes(cursor);
-    const void* zero = std::memchr(bytes, 0, GetSize());
-    const size_t length = zero ? static_cast<const uint8_t*>(zero) - bytes : GetSize();
-    std::memcpy(out, bytes, length);
-    out[length] = '\0';
+    const std::string_view text = TextIn(cursor.GetBuffer());
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
     return TALVORA_S_OK;
+}
+
+std::string_view StringField::TextIn(const uint8_t* record) const {
+    const auto* bytes = reinterpret_cast<const char*>(record + GetOffset());
+    const void* zero = std::memchr(bytes, 0, GetSize());
+    return std::string_view(bytes, zero ? static_cast<const char*>(zero) - bytes : GetSize());
 }
 
 HRESULT NumberStringField::GetNative(const QDBRecords& cursor, void* out) const {

@@ -52,6 +52,8 @@ public:
     char GetType() const override { return 's'; }
     HRESULT GetNative(const QDBRecords& cursor, void* out) const override;
     HRESULT GetText(const QDBRecords& cursor, char* out) const override;
+    // The text in a record read in place: up to the first zero byte or the full width.
+    std::string_view TextIn(const uint8_t* record) const;
 };
 
 // A number stored as its text.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace QDB {
@@ -17,10 +18,26 @@ void QDBRecords::ClearBuffer() {
 void QDBRecords::SetRecNo(int32_t n) {
     recNo_ = n;
     const uint32_t length = file_->GetRecordLength();
-    if (n < 1 || n > file_->GetRecordCount()) {
+    if (n < 1 || n > file_->GetRecordCount() || Locate(n, [&](const uint8_t* record) {
+                                                    std::memcpy(buffer_.data(), record, length);
+                                                    return false;
+                                                }) == 0)
         ClearBuffer();
-        return;
+}
+
+void QDBRecords::ReadRun(int32_t n, const std::function<bool(const uint8_t* record)>& visit) {
+    bool more = true;
+    while (more && n >= 1 && n <= file_->GetRecordCount()) {
+        const int64_t visited =
+            Locate(n, [&](const uint8_t* record) { return more = visit(record); });
+        if (visited == 0)
+            break;
+        n = static_cast<int32_t>(std::min<int64_t>(n + visited, INT32_MAX));
     }
+}
+
+int64_t QDBRecords::Locate(int32_t n, const std::function<bool(const uint8_t* record)>& visit) {
+    const uint32_t length = file_->GetRecordLength();
     uint32_t offset = file_->GetRootOffset();
     int64_t first = 1;
     int64_t total = file_->GetRecordCount(); // records in the subtree below `offset`
@@ -35,10 +52,16 @@ void QDBRecords::SetRecNo(int32_t n) {
             break;
         const PageView view(page.Page(), length);
         const uint32_t count = view.Count();
-        // A page that holds its whole subtree is a leaf: the record is found by its index.
+        // A page that holds its whole subtree is a leaf: the record is found by its index, and
+        // the records after it in the leaf are at hand while the page is pinned.
         if (total == count) {
-            std::memcpy(buffer_.data(), view.Record(static_cast<uint32_t>(n - first)), length);
-            return;
+            int64_t visited = 0;
+            for (auto i = static_cast<uint32_t>(n - first); i < count;) {
+                ++visited;
+                if (!visit(view.Record(i++)))
+                    break;
+            }
+            return visited;
         }
         offset = 0;
         for (uint32_t i = 0; i <= count; ++i) {
@@ -54,13 +77,13 @@ void QDBRecords::SetRecNo(int32_t n) {
             if (n == here) {
                 if (i == count)
                     break;
-                std::memcpy(buffer_.data(), view.Record(i), length);
-                return;
+                visit(view.Record(i));
+                return 1;
             }
             first = here + 1;
         }
     }
-    ClearBuffer();
+    return 0;
 }
 
 int QDBRecords::Compare(const uint8_t* record, const uint8_t* key, size_t length) const {

@@ -5,6 +5,7 @@
 #include "QDBFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
 
     // Makes n current and copies record n (1 ... N); other numbers give a zero-filled record.
     void SetRecNo(int32_t n);
+    // Hands records n, n + 1, ... to `visit` in place, while it answers true and records remain,
+    // pinning each leaf page once for all its records; the current record stays as it was. The
+    // record is valid during the call only.
+    void ReadRun(int32_t n, const std::function<bool(const uint8_t* record)>& visit);
     // Positions on the first record whose leading `length` bytes equal the key, or with
     // `nearest` are at or above it. On failure the position is N + 1 and the record zero-filled.
     bool FindKey(const void* key, size_t length, bool nearest);
@@ -38,6 +43,9 @@ private:
     // Walks from the root to the first record whose leading bytes compare at or above the key
     // (above with `strictlyAbove`); that record is left in scratch_.
     Found Search(const uint8_t* key, size_t length, bool strictlyAbove);
+    // Descends to record n and hands it to `visit`; in a leaf the records after it follow while
+    // `visit` answers true. Answers how many it handed over, 0 when n was not found.
+    int64_t Locate(int32_t n, const std::function<bool(const uint8_t* record)>& visit);
     int Compare(const uint8_t* record, const uint8_t* key, size_t length) const;
     void ClearBuffer();
 

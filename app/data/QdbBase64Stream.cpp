@@ -8,25 +8,39 @@
 #include <limits>
 
 namespace {
-constexpr std::array<uint8_t, 256> DecodeTable() {
-    std::array<uint8_t, 256> table{};
+// For each of the four places of a group of four characters, what each character adds to the
+// group's 24 bits; characters outside the alphabet add nothing.
+constexpr std::array<std::array<uint32_t, 256>, 4> DecodeTables() {
+    std::array<std::array<uint32_t, 256>, 4> tables{};
     const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (uint8_t i = 0; i < 64; ++i)
-        table[static_cast<uint8_t>(alphabet[i])] = i;
-    return table;
+    for (uint32_t i = 0; i < 64; ++i)
+        for (size_t place = 0; place < 4; ++place)
+            tables[place][static_cast<uint8_t>(alphabet[i])] = i << (6 * (3 - place));
+    return tables;
 }
-constexpr std::array<uint8_t, 256> Sextet = DecodeTable();
+constexpr auto Sextets = DecodeTables();
+
+void PutGroup(uint32_t bits, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(bits >> 16);
+    out[1] = static_cast<uint8_t>(bits >> 8);
+    out[2] = static_cast<uint8_t>(bits);
+}
 } // namespace
 
 size_t DecodeBase64Chunk(std::string_view row, uint8_t* out) {
-    size_t written = 0;
-    for (size_t start = 0; start < row.size(); start += 4) {
+    const auto* in = reinterpret_cast<const uint8_t*>(row.data());
+    const size_t whole = row.size() / 4;
+    for (size_t g = 0; g < whole; ++g, in += 4)
+        PutGroup(Sextets[0][in[0]] | Sextets[1][in[1]] | Sextets[2][in[2]] | Sextets[3][in[3]],
+                 out + 3 * g);
+    size_t written = 3 * whole;
+    // A last group of fewer than four characters counts the missing ones as 'A'.
+    if (const size_t rest = row.size() % 4) {
         uint32_t bits = 0;
-        for (size_t i = start; i < start + 4; ++i)
-            bits = bits << 6 | (i < row.size() ? Sextet[static_cast<uint8_t>(row[i])] : 0);
-        out[written++] = static_cast<uint8_t>(bits >> 16);
-        out[written++] = static_cast<uint8_t>(bits >> 8);
-        out[written++] = static_cast<uint8_t>(bits);
+        for (size_t i = 0; i < rest; ++i)
+            bits |= Sextets[i][in[i]];
+        PutGroup(bits, out + written);
+        written += 3;
     }
     return written;
 }

@@ -246,6 +246,14 @@ TQDBField& TQDBDataSet::FieldByName(std::string_view name) {
     throw EDataSetError("Feld '" + std::string(name) + "' nicht gefunden");
 }
 
+void TQDBDataSet::ReadRows(int32_t recNo, const std::function<bool(const uint8_t* record)>& visit) {
+    if (!cursor_ || recNo < 1 || recNo > count_)
+        return;
+    int32_t left = count_ - recNo + 1;
+    cursor_->ReadRun(recNo + offset_,
+                     [&](const uint8_t* record) { return visit(record) && --left > 0; });
+}
+
 bool TQDBDataSet::GetFieldData(int32_t recNo, int fieldNo, void* buffer) {
     if (!cursor_ || fieldNo < 1 || fieldNo > FieldCount() || recNo < 1 || recNo > count_)
         return false;

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,9 @@ public:
     // Reads field fieldNo (1-based) of record recNo of the range in its native form: text into a
     // buffer of the field's GetTextCapacity(), a double or an int32_t. False without a value.
     bool GetFieldData(int32_t recNo, int fieldNo, void* buffer);
+    // Hands records recNo, recNo + 1, ... to `visit` in place while it answers true and records
+    // remain, as GetFieldData would read them row by row, but without a page look-up per row.
+    void ReadRows(int32_t recNo, const std::function<bool(const uint8_t* record)>& visit);
 
 signals:
     // Around opening, closing and range changes, so that views over the dataset can reset.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 using namespace MapMessages;
@@ -416,6 +417,7 @@ void TVaskWindow::Invalidate(const QRect& rect) {
 std::unique_ptr<Platform::DeviceContext> TVaskWindow::Canvas() {
     if (backing_.size() != viewport()->size())
         viewport()->repaint();
+    drawnOutsidePaint_ = true;
     return std::make_unique<Platform::WindowDeviceContext>(viewport(), backing_);
 }
 
@@ -430,18 +432,24 @@ void TVaskWindow::paintEvent(QPaintEvent* event) {
         backing_ = QImage(client, QImage::Format_RGB32);
         invalid_ = QRegion(viewport()->rect());
     }
-    if (!invalid_.isEmpty()) {
-        const QRect rect = invalid_.boundingRect().intersected(viewport()->rect());
-        invalid_ = QRegion();
-        if (!rect.isEmpty())
+    // The strips a scroll uncovered are painted one by one; any other change as one rectangle.
+    const QRegion invalid = invalid_.intersected(viewport()->rect());
+    invalid_ = QRegion();
+    if (shifted_) {
+        for (const QRect& rect : invalid)
             DoPaint(rect);
+    } else if (!invalid.isEmpty()) {
+        DoPaint(invalid.boundingRect());
     }
+    shifted_ = false;
     QPainter painter(viewport());
     for (const QRect& r : event->region())
         painter.drawImage(r, backing_, r);
 }
 
 void TVaskWindow::DoPaint(const QRect& rect) {
+    if (rect.contains(viewport()->rect()))
+        drawnOutsidePaint_ = false;
     PaintStruct ps;
     ps.rcPaint = rect;
     ps.dc = strategy_->BeginStaticPaint(*this, ps);
@@ -480,8 +488,38 @@ void TVaskWindow::resizeEvent(QResizeEvent* event) {
     RecalcScrollBars();
 }
 
-void TVaskWindow::scrollContentsBy(int, int) {
-    Invalidate();
+void TVaskWindow::scrollContentsBy(int dx, int dy) {
+    if (!ShiftFrame(dx, dy))
+        Invalidate();
+}
+
+// Moves the last frame by (dx, dy) as the map moves, on the screen and in the backing image,
+// and marks only the uncovered strips for painting, when the moved frame holds nothing but what
+// painting would draw there again: the default paint chain, no overlay, no drawing made outside
+// a paint, and an OnPaint that follows the map (or none).
+bool TVaskWindow::ShiftFrame(int dx, int dy) {
+    const QRect client = viewport()->rect();
+    if (backing_.size() != client.size() || drawnOutsidePaint_ || overlayList_ ||
+        (OnPaint && !OnPaintFollowsMap) || !dynamic_cast<DefaultPaintStrategy*>(strategy_.get()) ||
+        std::abs(dx) >= client.width() || std::abs(dy) >= client.height())
+        return false;
+    const QRect kept = client.translated(dx, dy).intersected(client);
+    const size_t bytes = size_t(kept.width()) * 4;
+    const auto move = [&](int y) {
+        std::memmove(backing_.scanLine(y) + size_t(kept.left()) * 4,
+                     backing_.constScanLine(y - dy) + size_t(kept.left() - dx) * 4, bytes);
+    };
+    if (dy > 0)
+        for (int y = kept.bottom(); y >= kept.top(); --y)
+            move(y);
+    else
+        for (int y = kept.top(); y <= kept.bottom(); ++y)
+            move(y);
+    // Parts still to be painted move with the frame.
+    invalid_ = invalid_.translated(dx, dy).intersected(client) + (QRegion(client) - kept);
+    shifted_ = true;
+    viewport()->scroll(dx, dy);
+    return true;
 }
 
 void TVaskWindow::Message(const TMessage& message) {

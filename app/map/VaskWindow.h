@@ -6,7 +6,8 @@
 //
 // The viewport keeps a backing image of its last frame. A paint event redraws the map into it
 // only where the map was invalidated, then copies it to the screen; drawing outside a paint
-// event goes into the backing image through Canvas() and shows at once.
+// event goes into the backing image through Canvas() and shows at once. Scrolling moves the
+// frame and repaints only the uncovered strips when that gives what a full repaint would give.
 
 #include "MapMessage.h"
 
@@ -59,6 +60,11 @@ public:
     NotifyHandler OnNotify;
     PaintHandler OnPaint;
     MessageHandler OnMessage;
+    // Set by an owner whose OnPaint draws only what is tied to map positions (the same pixels
+    // for the same map position whatever the scroll position and the painted rectangle). Only
+    // then, or without OnPaint, does scrolling move the last frame and paint just the uncovered
+    // strips; otherwise it repaints the whole window.
+    bool OnPaintFollowsMap = false;
 
     VSK_MapHandle Map() const { return map_; }
 
@@ -146,6 +152,7 @@ private:
     void SetScrollBars(int h, int v);
     void DoNotify(int level);
     void DoPaint(const QRect& rect);
+    bool ShiftFrame(int dx, int dy);
     void PaintBackground(Platform::DeviceContext& dc, const QRect& rect);
     void Message(const TMessage& message);
     void UserScrolled(int bar);
@@ -160,6 +167,10 @@ private:
     std::unique_ptr<TPaintStrategy> strategy_;
     QImage backing_;
     QRegion invalid_;
+    // Something was drawn onto the frame outside a paint since the map was last painted whole.
+    bool drawnOutsidePaint_ = false;
+    // The frame was moved since the last paint: what is to be painted are strips.
+    bool shifted_ = false;
     // Per scroll bar (0 horizontal, 1 vertical): a user scroll waits for its end, and the mouse
     // is down on the bar.
     bool scrollPending_[2] = {false, false};

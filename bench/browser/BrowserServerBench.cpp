@@ -18,8 +18,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -164,7 +166,52 @@ void BM_Nginx50K(benchmark::State& state) {
     Serve(state, servers.nginxPort);
 }
 
+// ab's figures for one server: requests per second and failed requests, or nothing when ab
+// cannot be run.
+std::optional<std::pair<double, double>> Ab(uint16_t port) {
+    const std::string command =
+        "ab -q -n 2000 -c 1 http://127.0.0.1:" + std::to_string(port) + "/seite.html 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::optional<double> rate, failed;
+    char line[512];
+    while (fgets(line, sizeof line, pipe)) {
+        double value;
+        if (sscanf(line, "Requests per second: %lf", &value) == 1)
+            rate = value;
+        else if (sscanf(line, "Failed requests: %lf", &value) == 1)
+            failed = value;
+    }
+    if (pclose(pipe) != 0 || !rate || !failed)
+        return std::nullopt;
+    return std::pair(*rate, *failed);
+}
+
+// ab -n 2000 -c 1 against the page server and nginx, one after the other in the same run;
+// x_nginx is the page server's rate as a multiple of nginx's.
+void BM_Ab50K(benchmark::State& state) {
+    Servers& servers = Servers::Instance();
+    if (servers.nginx == 0) {
+        state.SkipWithError("nginx is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        const auto ours = Ab(servers.ours->GetPort());
+        const auto nginx = Ab(servers.nginxPort);
+        if (!ours || !nginx) {
+            state.SkipWithError("ab did not run");
+            return;
+        }
+        state.counters["ours_rps"] = ours->first;
+        state.counters["nginx_rps"] = nginx->first;
+        state.counters["x_nginx"] = ours->first / nginx->first;
+        state.counters["failed"] = ours->second + nginx->second;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PageServer50K)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_Nginx50K)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Ab50K)->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);

@@ -406,14 +406,15 @@ TEST(Draw, ANewSourceNeverShowsTheTilesOfAFreedOne) {
     }
 }
 
-// A drawing makes pictures of what it shows only, however large a tile is: 10 x 10 pixels of
-// one tile of 16384 x 2048, whose whole picture would take 128 MiB, take 400 bytes.
-TEST(Draw, PicturesHoldTheDrawnPartOfAHugeTileOnly) {
+// A drawing makes pictures of the blocks it shows only, however large a tile is: 10 x 10 pixels
+// of one tile of 16384 x 2048, whose whole picture would take 128 MiB, take at most four blocks.
+TEST(Draw, PicturesHoldTheDrawnBlocksOfAHugeTileOnly) {
     const struct {
         int bits;
         double zoom;
         bool highQuality;
     } cases[] = {{1, 1.0, false}, {1, 0.5, false}, {1, 1.5, false}, {8, 0.5, true}, {8, 1.5, true}};
+    constexpr int side = Engine::PreparedTileCache::kBlockSide;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits at zoom " << c.zoom);
         const uint8_t index = c.bits == 1 ? 1 : 77;
@@ -428,9 +429,63 @@ TEST(Draw, PicturesHoldTheDrawnPartOfAHugeTileOnly) {
 
         QImage want(10, 10, QImage::Format_RGB32);
         want.fill(source->Colour(0, 0));
-        EXPECT_EQ(DrawSource(map, Blank(10, 10), map.zoomedWidth / 2, map.zoomedHeight / 2), want);
-        EXPECT_EQ(pictures.EntryCount(), entries + 1);
-        EXPECT_EQ(pictures.HeldBytes(), bytes + 10 * 10 * 4);
+        EXPECT_EQ(DrawSource(map, Blank(10, 10), map.zoomedWidth / 2 - 5, map.zoomedHeight / 2),
+                  want);
+        EXPECT_GT(pictures.EntryCount(), entries);
+        EXPECT_LE(pictures.EntryCount(), entries + 4);
+        EXPECT_LE(pictures.HeldBytes(), bytes + 4 * side * side * 4);
+    }
+}
+
+// Every way drawing saves work gives the pixels of the plain way: pictures kept across changes
+// of zoom, dimmer, layers and quality and across scrolling, tiles drawn from pictures without
+// loading them, tiles decoded ahead on worker threads, pictures copied straight into the target.
+// The plain way, with the shortcuts off, loads every tile anew one after the other and makes and
+// draws each picture on its own, through the painter onto a target the direct copy does not serve.
+TEST(Draw, ShortcutsDrawThePixelsOfThePlainWay) {
+    TestSupport::TempDir dir;
+    auto spec = Spec(Form::C, Coding::Bzip2, 8, 700, 450);
+    spec.tileWidth = 64;
+    spec.tileHeight = 32;
+    spec.layers = {{0x0F, 1, 15, "Wege"}, {0xF0, 16, 240, "Flaechen"}};
+    OpenMap map(Save(dir, VskFixture::Write(spec).bytes));
+    ASSERT_TRUE(map);
+    const Engine::RasterSource* source = Engine::MapHandle::Find(*map)->source.get();
+    const struct {
+        double zoom;
+        int dimmer;
+        DWORD layers;
+        bool highQuality;
+        int x, y;
+    } steps[] = {
+        {1, 255, 3, false, 0, 0},     {1, 255, 3, false, 37, 21},   {0.5, 255, 3, false, 10, 5},
+        {0.125, 255, 3, false, 0, 0}, {5, 255, 3, false, 700, 300}, {5, 128, 3, false, 900, 350},
+        {5, 255, 3, false, 700, 300}, {2, 255, 1, false, 100, 50},  {2, 255, 3, true, 100, 50},
+        {0.5, 255, 3, true, 3, 7},    {5, 0, 3, true, 1000, 20},    {1, 255, 0, false, 0, 0},
+        {1, 255, 3, false, 37, 21},
+    };
+    const RECT dest{0, 0, 200, 150};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        SetZoom(*map, step.zoom);
+        VSK_SetDimmer(*map, step.dimmer);
+        VSK_SetLayerActivation(*map, step.layers);
+        VSK_SetHighQuality(*map, step.highQuality);
+
+        // Every other step finds the pictures but not the tiles.
+        if (i % 2)
+            Engine::TileCache::Process().PurgeSource(source);
+        const QImage quick = Draw(*map, Blank(200, 150), dest, step.x, step.y);
+
+        Engine::Shortcuts() = {
+            .keepPictures = false, .picturesBeforeLoading = false, .decodeAhead = false};
+        Engine::TileCache::Process().PurgeSource(source);
+        QImage plain(200, 150, QImage::Format_ARGB32);
+        plain.fill(kUntouched);
+        plain = Draw(*map, plain, dest, step.x, step.y).convertToFormat(QImage::Format_RGB32);
+        Engine::Shortcuts() = {};
+        EXPECT_EQ(Differences(quick, plain), 0);
     }
 }
 

@@ -304,3 +304,28 @@ TEST(DeviceContext, PolygonClipHoldsAfterARestore) {
     for (int x : {0, 5, 8, 52, 55, 59})
         EXPECT_EQ(target.pixel(x, 30), qRgb(10, 20, 30)) << x;
 }
+
+// A picture put onto a true-colour image is copied straight in; it must give what the painter
+// gives on a target it does not serve that way: within a clip of several rectangles, at the
+// image's edges, on a shallow copy of the image.
+TEST(DeviceContext, DrawImageCopiesWhatThePainterDraws) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 8, 77));
+    const QRegion clip = QRegion(2, 3, 20, 10) + QRegion(25, 12, 30, 40);
+    for (const QPoint at : {QPoint(5, 4), QPoint(-10, -7), QPoint(30, 25)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << ", " << at.y());
+        QImage painted(60, 50, QImage::Format_ARGB32);
+        painted.fill(qRgb(10, 20, 30));
+        QImage copied = Blank(60, 50);
+        const QImage before = copied; // shares the pixels until the painter begins
+        for (QImage* target : {&painted, &copied}) {
+            ImageDeviceContext dc(*target);
+            dc.SelectClipRegion(clip);
+            dc.DrawImage(at, picture);
+        }
+        EXPECT_EQ(copied, painted.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(before, Blank(60, 50));
+    }
+}

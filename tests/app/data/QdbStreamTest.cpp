@@ -3,6 +3,7 @@
 
 #include "BmpFiles.h"
 #include "QdbFileStoreWriter.h"
+#include "QdbTableWriter.h"
 #include "data/DataSetPool.h"
 #include "data/DatabaseCodeword.h"
 #include "data/QdbBase64Stream.h"
@@ -304,4 +305,42 @@ TEST(QdbFileSystem, MissingStoreHoldsNoFiles) {
     QdbFileSystem half(dir.Path(), "HALF", &owner);
     EXPECT_EQ(half.GetCount(), 1);
     EXPECT_EQ(half.OpenFile(1), nullptr);
+}
+
+// Rows read in one go are the rows read one by one, from any first row, across pages of every
+// level (records sit in inner pages too), to the end or until the reader stops.
+TEST(QdbRows, ReadInOneGoAsOneByOne) {
+    TestSupport::TempDir dir;
+    QdbWriter::QdbTableWriter writer({{"CONTENT", QdbWriter::Text, 12}});
+    for (int i = 1; i <= 300; ++i)
+        writer.AddRecord({"Zeile " + std::to_string(i)});
+    for (const uint32_t seed : {0u, 9u}) {
+        SCOPED_TRACE(seed);
+        QdbWriter::WriteOptions options{DatabaseCodeword(), 3, seed};
+        options.sortByKey = false;
+        const auto path = dir.Path() / ("rows" + std::to_string(seed) + ".qdb");
+        ASSERT_TRUE(writer.Write(path, options));
+        TQDBDataSet ds;
+        ds.SetPathName(path.string());
+        ds.SetCodeword(DatabaseCodeword());
+        ds.Open();
+        const auto* field = dynamic_cast<const QDB::StringField*>(&ds.Field(0).FileField());
+        ASSERT_NE(field, nullptr);
+        for (const int first : {1, 2, 4, 150, 299, 300, 301}) {
+            for (const int most : {1, 5, 1000}) {
+                std::vector<std::string> got;
+                ds.ReadRows(first, [&](const uint8_t* record) {
+                    got.emplace_back(field->TextIn(record));
+                    return int(got.size()) < most;
+                });
+                std::vector<std::string> want;
+                char text[13];
+                for (int row = first; row <= 300 && int(want.size()) < most; ++row) {
+                    ASSERT_TRUE(ds.GetFieldData(row, 1, text));
+                    want.emplace_back(text);
+                }
+                EXPECT_EQ(got, want) << "from row " << first << ", at most " << most;
+            }
+        }
+    }
 }

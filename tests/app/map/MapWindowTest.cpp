@@ -196,6 +196,59 @@ TEST_F(VaskWindowTest, PaintChainAndDrawingOutsideAPaint) {
     EXPECT_EQ(log, "begin paint end dynamic ");
 }
 
+// Scrolling moves the last frame and paints only the uncovered strips when everything in the
+// frame follows the map; the frame is then the one a full repaint gives, with a paint listener's
+// map-bound drawing on top. A drawing made outside a paint, or a listener that does not follow
+// the map, makes the scroll repaint the whole window, as a full repaint would show it.
+TEST_F(VaskWindowTest, ScrollingGivesTheFrameOfAFullRepaint) {
+    window.SetCenterPos(Pixel(VSK_KIND_MAPPIXEL, 400, 300));
+    QRegion painted;
+    bool followsMap = true;
+    window.OnPaint = [&](TVaskWindow& w, TVaskWindow::PaintStruct& ps) {
+        painted += ps.rcPaint;
+        // A mark on map pixel (300, 250), or one fixed in the window.
+        const QPoint at =
+            followsMap ? QPoint(300 - w.HorzScrollPos(), 250 - w.VertScrollPos()) : QPoint(20, 20);
+        ps.dc->FillRect(QRect(at, QSize(9, 7)), TALVORA_RGB(255, 0, 255));
+    };
+    window.Invalidate();
+    window.viewport()->repaint();
+    const QImage first = window.Backing();
+    const QSize client = Client();
+    const struct {
+        int dx, dy;
+        bool followsMap, drawOutside;
+        bool strips; // only strips are painted
+    } steps[] = {
+        {1, 0, true, false, true},    {0, 1, true, false, true},  {-17, 9, true, false, true},
+        {40, -25, true, false, true}, {-3, 0, true, false, true}, {500, 0, true, false, false},
+        {-12, -4, true, true, false}, {6, 5, true, false, true},  {-9, 3, false, false, false},
+        {0, -1, false, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.dx << ", " << step.dy);
+        followsMap = step.followsMap;
+        window.OnPaintFollowsMap = step.followsMap;
+        if (step.drawOutside)
+            window.Canvas()->FillRect(QRect(50, 40, 10, 10), TALVORA_RGB(0, 255, 0));
+        painted = QRegion();
+        window.horizontalScrollBar()->setValue(window.HorzScrollPos() + step.dx);
+        window.verticalScrollBar()->setValue(window.VertScrollPos() + step.dy);
+        QCoreApplication::processEvents();
+        const QImage scrolled = window.Backing().copy();
+        int area = 0;
+        for (const QRect& r : painted)
+            area += r.width() * r.height();
+        EXPECT_EQ(area < client.width() * client.height(), step.strips);
+        EXPECT_NE(scrolled, first);
+        window.Invalidate();
+        window.viewport()->repaint();
+        EXPECT_EQ(scrolled, window.Backing());
+        EXPECT_EQ(window.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  window.Backing());
+    }
+}
+
 TEST_F(VaskWindowTest, UserScrollingNotifiesOnceAtItsEnd) {
     QScrollBar* vbar = window.verticalScrollBar();
     QScrollBar* hbar = window.horizontalScrollBar();
