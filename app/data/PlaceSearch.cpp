@@ -164,10 +164,10 @@ void TOrteTabCard::AddExtensionFrame(const FrameFactory& factory) {
     QWidget* frame = factory(*this, panControl);
     if (!frame)
         return;
-    frame->setParent(panControl);
     frame->setGeometry(1, frame->y(), panControl->width() - 2, frame->height());
     frame->show();
-    vbox_.Add(frame, true);
+    extensions_.push_back(frame);
+    vbox_.Add(frame, false);
     FrameResize();
 }
 
@@ -225,6 +225,9 @@ void TOrteTabCard::resizeEvent(QResizeEvent* event) {
 
 void TOrteTabCard::FrameResize() {
     panControl->setGeometry(0, 0, width(), panControl->height());
+    // The extension frames keep to the panel's width.
+    for (QWidget* frame : extensions_)
+        frame->resize(panControl->width() - 2, frame->height());
     vbox_.Arrange();
     DBGrid1->setGeometry(0, panControl->height(), width(),
                          std::max(0, height() - panControl->height()));

@@ -87,6 +87,7 @@ private:
     std::unique_ptr<DataSetTableModel> model2_;
     QSortFilterProxyModel* columns_;
     TPanel_VBox vbox_;
+    std::vector<QWidget*> extensions_; // owned by the control panel
     std::vector<PlaceHandler> placeHandlers_;
     TimedPointPainter* marker_ = nullptr;
 };

@@ -346,6 +346,10 @@ TEST_F(PlaceSearchTest, OnlineLinksNavigateOnAChoiceOnly) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->parentWidget(), card.panControl);
     EXPECT_GT(frame->y(), card.SearchSubFrame1->geometry().bottom());
+    owner.show(); // a hidden widget gets its resize only when shown
+    card.resize(420, 300);
+    EXPECT_EQ(frame->geometry(), QRect(1, frame->y(), 418, frame->height()));
+    EXPECT_EQ(card.DBGrid1->y(), card.panControl->height());
     ASSERT_EQ(frame->lstWoPlaOnline->count(), 4);
     EXPECT_EQ(frame->lstWoPlaOnline->itemText(0), "(keine)");
     EXPECT_EQ(frame->lstWoPlaOnline->itemText(2), "Wiki");
