@@ -3,6 +3,8 @@
 #include "Editions.h"
 
 #include "browser/BrowserModule.h"
+#include "data/PlaceSearch.h"
+#include "data/WoPlaOnline.h"
 #include "elevation/DHM.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr const char* kCreditNote = " (Beispieldaten)";
 constexpr const char* kCopyright =
     "Kartendaten: synthetische Beispieldaten. Programm: Talvora-Entwickler.";
+// Hosts of the place search's online links.
+constexpr const char* kMyPlaceHost = "http://www.statistik.example";
+constexpr const char* kWikipediaHost = "http://de.wikipedia.org";
 
 } // namespace
 
@@ -82,7 +87,13 @@ void TAppInitModule::InitApp() {
     // 12. The map back/forward buttons.
     Modul::KartenfolgeButtons::Create();
     // 13. Layers and dimmer actions (not built yet).
-    // 14. Place-search page with its online links (not built yet).
+    // 14. The place-search page with its online links.
+    Modul::OrtOrtsteil::Create("Ortssuche|Gemeinden");
+    Modul::OrtOrtsteil_Online::Create();
+    Modul::OrtOrtsteil_Online::AddLink(
+        "Mein Dorf, meine Stadt",
+        std::string(kMyPlaceHost) + "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)");
+    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", std::string(kWikipediaHost) + "/wiki/$$(ORT)");
     // 15. Tourist-info, topography and protected-areas pages (not built yet).
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();

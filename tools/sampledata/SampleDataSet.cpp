@@ -3,6 +3,7 @@
 #include "ImageTileSource.h"
 #include "InfoPages.h"
 #include "MapRenderer.h"
+#include "PlaceTables.h"
 #include "SymbolIcons.h"
 #include "Terrain.h"
 
@@ -135,6 +136,8 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     WriteInfoPages(base / "DATEN");
     written.push_back(fs::path("DATEN") / "INFO1.QDB");
     written.push_back(fs::path("DATEN") / "INFO2.QDB");
+    for (const fs::path& table : WritePlaceTables(base / "DATEN", terrain))
+        written.push_back(fs::path("DATEN") / table);
     return written;
 }
 

@@ -1,0 +1,89 @@
+// The place search on a tiny sample data set in a real window (run under Xvfb): a place is found,
+// the map jumps to it and the marker shows; a place off the main map asks first.
+
+#include "SampleDataSet.h"
+
+#include "startup/AppInitModule.h"
+
+#include "AnsweringPromptService.h"
+#include "BmpFiles.h"
+#include "PrivateRuntimeFolder.h"
+#include "browser/Quarnet_Browser.h"
+#include "data/PlaceSearch.h"
+#include "frame/Basis.h"
+#include "frame/DataPages.h"
+#include "frame/MainWindow.h"
+#include "map/Kartenfolge.h"
+#include "map/MapWindowInterface.h"
+#include "map/PointPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// The marker's red pixels within 20 pixels of the point.
+int RedPixelsAround(QWidget* control, const QPoint& at) {
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = at.y() - 20; y <= at.y() + 20; ++y)
+        for (int x = at.x() - 20; x <= at.x() + 20; ++x)
+            count += image.valid(x, y) && image.pixel(x, y) == qRgb(255, 0, 0);
+    return count;
+}
+
+} // namespace
+
+TEST(PlaceSearchWindow, FindsAPlaceJumpsToItAndShowsTheMarker) {
+    TestSupport::TempDir dir;
+    PrivateRuntimeFolder runtime{dir.Path() / "run"};
+    AnsweringPromptService prompts;
+    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
+    std::filesystem::create_directories(dir.Path() / "bin");
+    Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
+    AppInit::TAppInitModule module(dir.Path() / "bin");
+    ASSERT_FALSE(module.Basis().Terminated());
+    TMainWindow* window = module.Basis().MainWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    Modul::OrtOrtsteil* places = Modul::OrtOrtsteil::Instance();
+    ASSERT_NE(places, nullptr);
+    ASSERT_TRUE(DataPageManager()->ShowPage(places->Page()));
+    TOrteTabCard* card = places->Card();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->tblWOPLA1.RecordCount(), card->tblWOPLA2.RecordCount() / 2);
+
+    // On the main map: no question; the map's centre is the place, the ring is drawn.
+    Modul::Kartenfolge::ExecuteMapSequenceEntry(3);
+    QLineEdit* edit = card->SearchSubFrame1->sleSearch;
+    edit->setText(QStringLiteral("felsb"));
+    EXPECT_EQ(card->tblWOPLA1.FieldByName("ORT").AsString(), "Felsbach");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 3);
+    EXPECT_TRUE(places->Marker().Visible());
+    // The tiny map fits the window, so the map cannot centre on the place: the ring is looked
+    // for around the place's pixel.
+    const Coord place{VSK_KIND_GK, 0, card->tblWOPLA1.FieldByName("H_WERT").AsFloat(),
+                      card->tblWOPLA1.FieldByName("R_WERT").AsFloat()};
+    Coord pixel{VSK_KIND_CLIENTPIXEL, 0, 0, 0};
+    ASSERT_TRUE(Interface::GetMapWindow()->TransformCoords(place, pixel));
+    QWidget* control = Interface::GetMapWindow()->GetMapControl();
+    QTest::qWait(50);
+    EXPECT_GT(RedPixelsAround(control, QPoint(int(pixel.x), int(pixel.y))), 20);
+
+    // An outer town lies only on the overview map: asked, agreed, the overview map opens.
+    edit->setText(QStringLiteral("nordh"));
+    prompts.messageAnswers = {Platform::MsgResult::Yes};
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "Ort anspringen");
+    EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 2);
+    EXPECT_TRUE(places->Marker().Visible());
+}
