@@ -1,5 +1,6 @@
 #include "SampleDataSet.h"
 
+#include "Addresses.h"
 #include "ImageTileSource.h"
 #include "InfoPages.h"
 #include "MapRenderer.h"
@@ -135,6 +136,9 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     WriteInfoPages(base / "DATEN");
     written.push_back(fs::path("DATEN") / "INFO1.QDB");
     written.push_back(fs::path("DATEN") / "INFO2.QDB");
+    WriteAddresses(base / "DATEN",
+                   {terrain.Places().begin(), terrain.Places().begin() + 1 + towns});
+    written.push_back(fs::path("DATEN") / "ADRESSEN.QDB");
     return written;
 }
 
