@@ -273,6 +273,17 @@ TEST_F(AddressPage, ClearingAnEditLeavesTheMapWhereItWas) {
     EXPECT_EQ(card->Prefix(1), "");
     EXPECT_EQ(map.centres.size(), centred);
     EXPECT_EQ(prompts.beeps, 0);
+
+    // Checking the box again centres only on a point there is.
+    card->CheckCenter->click();
+    card->CheckCenter->click();
+    EXPECT_EQ(map.centres.size(), centred);
+    card->CheckCenter->click();
+    Type(card->EditOrt, "b");
+    EXPECT_EQ(map.centres.size(), centred);
+    card->CheckCenter->click();
+    ASSERT_EQ(map.centres.size(), centred + 1);
+    EXPECT_EQ(map.centres.back().x, 5550200.0);
 }
 
 TEST_F(AddressPage, EnteringALevelWithoutItsParentBeepsAndMovesUp) {
