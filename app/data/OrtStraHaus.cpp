@@ -115,11 +115,8 @@ constexpr COLORREF kWhite = TALVORA_RGB(255, 255, 255);
 // Labels further out than this are not drawn.
 constexpr int kLabelLimit = 32000;
 
-std::string Trimmed(const std::string& text) {
-    const size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return {};
-    return text.substr(start, text.find_last_not_of(' ') - start + 1);
+std::string Trimmed(std::string_view text) {
+    return std::string(AddressSearch::Trim(text));
 }
 
 // The grid shows the dataset's NAME column only, under its own title.
@@ -324,7 +321,8 @@ void TOrtStraHausTabCard::EditEnter(int level) {
 }
 
 void TOrtStraHausTabCard::EditKeyPress(QLineEdit* edit, QKeyEvent* event) {
-    if (event->key() != Qt::Key_Backspace)
+    // An empty edit changes nothing, so no search would take the remembered edit back.
+    if (event->key() != Qt::Key_Backspace || edit->text().isEmpty())
         return;
     const int selectionEnd =
         edit->hasSelectedText()
@@ -337,10 +335,6 @@ void TOrtStraHausTabCard::EditKeyPress(QLineEdit* edit, QKeyEvent* event) {
 void TOrtStraHausTabCard::EditChange(int level) {
     if (level != level_)
         return;
-    Search(level);
-}
-
-void TOrtStraHausTabCard::Search(int level) {
     QLineEdit* edit = edits_[static_cast<size_t>(level)];
     std::string typed = Platform::ToAnsi(edit->text());
     // Backspace removed the completed tail; the user meant one typed character as well.

@@ -106,7 +106,6 @@ private:
     void CheckCenterClick();
     // Runs a handler; a dataset error is shown, since Qt carries no exception out of a slot.
     template <class F> void Guarded(F&& handler);
-    void Search(int level);
 
     bool upperCase_;
     OrtStraHausPainter& painter_;

@@ -199,6 +199,16 @@ TEST_F(AddressPage, LowerCaseTypingCompletesAndBackspaceTakesTheTailAndOneCharac
     EXPECT_EQ(card->EditOrt->selectedText(), "EN");
     EXPECT_EQ(card->Prefix(1), "O11");
     EXPECT_EQ(prompts.beeps, 0);
+
+    // A Backspace in the emptied edit takes nothing from the next letter.
+    card->EditOrt->selectAll();
+    QTest::keyClick(card->EditOrt, Qt::Key_Delete);
+    QTest::keyClick(card->EditOrt, Qt::Key_Backspace);
+    Type(card->EditOrt, "z");
+    EXPECT_EQ(card->EditOrt->text(), "ZELL");
+    Type(card->EditOrt, "");
+    card->EditOrt->selectAll();
+    QTest::keyClicks(card->EditOrt, "bergen");
     // Centred on every town found.
     ASSERT_FALSE(map.centres.empty());
     EXPECT_EQ(map.centres.back().x, 5550200.0);
