@@ -31,6 +31,14 @@ PromptService* SetPrompts(PromptService* service) {
     return old;
 }
 
+void PromptService::Beep() {
+    QApplication::beep();
+}
+
+void MessageBeep() {
+    Prompts().Beep();
+}
+
 MsgResult ShowMessage(const QString& caption, const QString& text, MsgButtons buttons,
                       MsgIcon icon) {
     return Prompts().Message(MessageRequest{caption, text, buttons, icon});

@@ -55,12 +55,17 @@ public:
     virtual std::optional<FontSpec> Font(const FontSpec& initial) = 0;
     // Lets the user set up the printer; false when cancelled.
     virtual bool Print(QPrinter& printer) = 0;
+    // The short warning sound of a refused input; the platform's default beep.
+    virtual void Beep();
 };
 
 // The service in use; Qt's dialogs unless a caller installed another.
 PromptService& Prompts();
 // Installs a service (not owned) and answers the one it replaces; null restores the default.
 PromptService* SetPrompts(PromptService* service);
+
+// The warning sound through the service in use.
+void MessageBeep();
 
 // Shorthand for the common message box.
 MsgResult ShowMessage(const QString& caption, const QString& text,

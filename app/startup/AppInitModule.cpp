@@ -3,6 +3,7 @@
 #include "Editions.h"
 
 #include "browser/BrowserModule.h"
+#include "data/OrtStraHaus.h"
 #include "data/PlaceSearch.h"
 #include "data/WoPlaOnline.h"
 #include "elevation/DHM.h"
@@ -111,7 +112,8 @@ void TAppInitModule::InitApp() {
     // 24. Coordinate input page; 25. legend page (not built yet).
     // 26. The edition's help; the about action (not built yet).
     cd.AddHelp();
-    // 27. Address page; 28. GPS dialog action; 29. mountains page (not built yet).
+    // 27. The address page; 28. GPS dialog action; 29. mountains page (not built yet).
+    Modul::OrtStraHaus::Create(true, "Ortssuche|Adressen");
     // 30. The edition's rescue points and boundary stones.
     cd.AddRescuePoints();
     cd.AddBoundaryStones();

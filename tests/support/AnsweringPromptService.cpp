@@ -45,3 +45,7 @@ bool AnsweringPromptService::Print(QPrinter&) {
     ++printQuestions;
     return Take(printAnswers, false);
 }
+
+void AnsweringPromptService::Beep() {
+    ++beeps;
+}

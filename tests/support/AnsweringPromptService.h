@@ -24,12 +24,14 @@ public:
     int colorQuestions = 0;
     int fontQuestions = 0;
     int printQuestions = 0;
+    int beeps = 0;
 
     Platform::MsgResult Message(const Platform::MessageRequest& request) override;
     std::optional<Platform::FileAnswer> File(const Platform::FileRequest& request) override;
     std::optional<COLORREF> Color(COLORREF initial) override;
     std::optional<Platform::FontSpec> Font(const Platform::FontSpec& initial) override;
     bool Print(QPrinter& printer) override;
+    void Beep() override;
 
 private:
     Platform::PromptService* previous_;

@@ -1,5 +1,6 @@
 #include "SampleDataSet.h"
 
+#include "Addresses.h"
 #include "ImageTileSource.h"
 #include "InfoPages.h"
 #include "MapRenderer.h"
@@ -138,6 +139,9 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     written.push_back(fs::path("DATEN") / "INFO2.QDB");
     for (const fs::path& table : WritePlaceTables(base / "DATEN", terrain))
         written.push_back(fs::path("DATEN") / table);
+    WriteAddresses(base / "DATEN",
+                   {terrain.Places().begin(), terrain.Places().begin() + 1 + towns});
+    written.push_back(fs::path("DATEN") / "ADRESSEN.QDB");
     return written;
 }
 

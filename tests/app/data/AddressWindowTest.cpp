@@ -1,0 +1,106 @@
+// The address page of Talvora started on a tiny sample data set in a real window (run under
+// Xvfb): an address typed level by level is centred on the map and marked with the ring.
+
+#include "SampleDataSet.h"
+
+#include "startup/AppInitModule.h"
+
+#include "AnsweringPromptService.h"
+#include "BmpFiles.h"
+#include "PrivateRuntimeFolder.h"
+#include "data/OrtStraHaus.h"
+#include "frame/Basis.h"
+#include "frame/MainWindow.h"
+#include "map/MapWindowInterface.h"
+#include "map/VaskWindow.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Makes the tab with that caption current in whichever page control holds it.
+bool SelectTab(QWidget* window, const QString& caption) {
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption) {
+                tabs->setCurrentIndex(i);
+                return true;
+            }
+    return false;
+}
+
+// Red pixels of the map control in a square around the pixel.
+int RedAround(QWidget* control, QPoint at) {
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = at.y() - 20; y <= at.y() + 20; ++y)
+        for (int x = at.x() - 20; x <= at.x() + 20; ++x)
+            count += image.valid(x, y) && image.pixel(x, y) == qRgb(255, 0, 0);
+    return count;
+}
+
+void Type(QLineEdit* edit, const QString& keys) {
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    for (const QChar c : keys)
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), {});
+}
+
+} // namespace
+
+TEST(AddressWindow, FindsAnAddressByTypingCentresAndMarksIt) {
+    TestSupport::TempDir dir;
+    PrivateRuntimeFolder runtime{dir.Path() / "run"};
+    AnsweringPromptService prompts;
+    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
+    std::filesystem::create_directories(dir.Path() / "bin");
+    AppInit::TAppInitModule module(dir.Path() / "bin");
+    ASSERT_FALSE(module.Basis().Terminated());
+    QWidget* window = module.Basis().MainWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Interface::MapWindow* map = Interface::GetMapWindow();
+    map->ShowMapPage();
+    // Close enough that the map is larger than its control and can be centred anywhere.
+    map->SetZoomFactor(8, std::nullopt);
+
+    ASSERT_TRUE(SelectTab(window, "Ortssuche"));
+    ASSERT_TRUE(SelectTab(window, "Adressen"));
+    auto* card = window->findChild<TOrtStraHausTabCard*>();
+    ASSERT_NE(card, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    Type(card->EditOrt, "brix");
+    EXPECT_EQ(card->EditOrt->text(), "BRIX");
+    Type(card->EditStrasse, QString::fromUtf8("mü"));
+    EXPECT_EQ(card->EditStrasse->text(), QString::fromUtf8("MÜHLWEG"));
+    Type(card->EditHausnr, "5");
+    EXPECT_EQ(card->EditHausnr->text(), "5");
+    EXPECT_EQ(card->EditPLZ->text(), "79100");
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // The house is in the middle of the map control.
+    QWidget* control = map->GetVaskWindow()->viewport();
+    const Coord house = AddressSearch::AddressPoint(card->Data().FieldByName("HOWERT").AsFloat(),
+                                                    card->Data().FieldByName("REWERT").AsFloat());
+    Coord pixel{VSK_KIND_CLIENTPIXEL, 0, 0, 0};
+    ASSERT_TRUE(map->TransformCoords(house, pixel));
+    const QPoint at(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    EXPECT_NEAR(at.x(), control->width() / 2, 2);
+    EXPECT_NEAR(at.y(), control->height() / 2, 2);
+
+    const int before = RedAround(control, at);
+    card->radShowCurrent->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedAround(control, at) > before + 50; }, 5000));
+}
