@@ -5,6 +5,7 @@
 #include "MapRenderer.h"
 #include "SymbolIcons.h"
 #include "Terrain.h"
+#include "TopInfoTables.h"
 
 #include "map/Transid.h"
 #include "startup/EditionData.h"
@@ -135,6 +136,7 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     WriteInfoPages(base / "DATEN");
     written.push_back(fs::path("DATEN") / "INFO1.QDB");
     written.push_back(fs::path("DATEN") / "INFO2.QDB");
+    written.push_back(WriteTopInfoTable(base / "DATEN", *edition));
     return written;
 }
 
