@@ -12,19 +12,12 @@ namespace SampleData {
 namespace {
 
 // The categories " 01" ... " 12" in key order (Windows-1252).
-const char* const kCategories[] = {"Sehensw\xFCrdigkeiten",
-                                   "Burgen und Schl\xF6sser",
-                                   "Kirchen und Kl\xF6ster",
-                                   "Museen",
-                                   "Aussichtspunkte",
-                                   "Badeseen und B\xE4"
-                                   "der",
-                                   "Wanderparkpl\xE4tze",
-                                   "Gastst\xE4tten",
-                                   "Unterk\xFCnfte",
-                                   "Freizeitanlagen",
-                                   "Naturdenkm\xE4ler",
-                                   "Touristinformation"};
+const char* const kCategories[] = {"Sehensw\xFCrdigkeiten",  "Burgen und Schl\xF6sser",
+                                   "Kirchen und Kl\xF6ster", "Museen",
+                                   "Aussichtspunkte",        "Badeseen und B\344der",
+                                   "Wanderparkpl\xE4tze",    "Gastst\xE4tten",
+                                   "Unterk\xFCnfte",         "Freizeitanlagen",
+                                   "Naturdenkm\xE4ler",      "Touristinformation"};
 
 std::string TwoDigits(int n) {
     return std::string(1, char('0' + n / 10)) + char('0' + n % 10);
@@ -58,16 +51,10 @@ const std::vector<TopInfoObject>& TopInfoObjects() {
         {"0501", "\xD6lbergturm", "Aussichtsturm, 28 m hoch", 3100, -2500},
         {"0601", "Waldsee", "Naturbadesee mit Liegewiese", -1200, -3100},
         {"0701", "Parkplatz Eichw\xE4ldchen", "Ausgangspunkt der Rundwege", 1400, -2900},
-        {"0801", "Gasthaus Zur Linde",
-         "Gutb\xFCrgerliche K\xFC"
-         "che, Biergarten",
-         420, 610},
+        {"0801", "Gasthaus Zur Linde", "Gutb\xFCrgerliche K\374che, Biergarten", 420, 610},
         {"0901", "Jugendherberge", "128 Betten, am Waldrand", -700, 1800},
         {"0902", "Ferienhof Sonnhalde", "Ferienwohnungen auf dem Bauernhof", -2200, 900, false},
-        {"1001", "Minigolfanlage",
-         "18 Bahnen, ge\xF6"
-         "ffnet von Mai bis September",
-         -300, -900},
+        {"1001", "Minigolfanlage", "18 Bahnen, ge\366ffnet von Mai bis September", -300, -900},
         {"1101", "Tausendj\xE4hrige Eiche", "Stieleiche mit 9 m Stammumfang", 2700, 300},
         {"1201", "Touristinformation am Markt", "Auskunft, Karten und Zimmervermittlung", 480,
          -260},

@@ -10,6 +10,7 @@
 #include "frame/Basis.h"
 #include "map/MapWindowInterface.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,10 +42,7 @@ const Records kCategorised{{" 02", "Seen", "", "", ""},
                            {"0201", "Blausee", "Tief und kalt", "3512000", "5411000"},
                            {"0101", "Zollburg", "Ruine am Pass", "3511000", "5410000"},
                            {" 01", "Burgen", "", "", ""},
-                           {"0102",
-                            "\xC4"
-                            "btissinnenhof",
-                            "Stiftshof", "3511500", "5410500"},
+                           {"0102", "\304btissinnenhof", "Stiftshof", "3511500", "5410500"},
                            {"0202", "\xD6lweiher", "Kleiner Weiher", "3512500", "5411500"}};
 
 // No categories; 12 and 123 share a prefix.
@@ -419,19 +418,8 @@ TEST(TopInfoFrame, SortsAndSearchesInGermanOrderWhateverTheLocale) {
     DataSet data;
     Records records;
     int n = 0;
-    for (const char* name : {"Zwiesel", "apfelhof",
-                             "\xC4"
-                             "btissin",
-                             "Abt",
-                             "\xD6"
-                             "de",
-                             "oberhof", "Ofen",
-                             "Stra\xDF"
-                             "e",
-                             "Strasser", "Strand",
-                             "\xFC"
-                             "ber",
-                             "Ulm", "Ufer"})
+    for (const char* name : {"Zwiesel", "apfelhof", "\304btissin", "Abt", "\326de", "oberhof",
+                             "Ofen", "Stra\337e", "Strasser", "Strand", "\374ber", "Ulm", "Ufer"})
         records.push_back({std::to_string(10 + ++n), name, "", "0", "0"});
     data.Write("Names", records);
     TopInfoDataSource_QDB32 source("Names");
@@ -458,4 +446,39 @@ TEST(TopInfoFrame, SortsAndSearchesInGermanOrderWhateverTheLocale) {
         }
     }
     std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(TopInfoFrame, TakesPageControlsBelowItsOwnAndBringsItsTabPagesToFront) {
+    DataSet data;
+    data.Write("Plain", kPlain);
+    TopInfoDataSource_QDB32 source("Plain");
+    RecordingBrowser browser;
+    QTabWidget outer, inner;
+    outer.addTab(new QWidget, "Karte");
+    outer.addTab(&inner, "Themen");
+    inner.addTab(new QWidget, "Berge");
+    auto* frame = new TTopInfoFrame;
+    inner.addTab(frame, "Tourismus");
+    outer.resize(400, 700);
+    outer.show();
+    frame->SetDataSource(&source);
+    frame->SetPageBase("TopInfo/");
+
+    frame->ShowFramePage();
+    EXPECT_EQ(outer.currentWidget(), &inner);
+    EXPECT_EQ(inner.currentWidget(), frame);
+
+    auto* filter = new QWidget;
+    filter->resize(50, 40);
+    frame->AddControlPanel(filter);
+    EXPECT_EQ(filter->parentWidget(), frame->VisibleControlPanel);
+    EXPECT_TRUE(filter->isVisible());
+    EXPECT_EQ(filter->x(), 1);
+    EXPECT_EQ(filter->width(), frame->VisibleControlPanel->width() - 2);
+    EXPECT_EQ(filter->y(), frame->MapOrInfoPanel->geometry().bottom() + 1 + 8);
+    EXPECT_GE(frame->ControlPanel->height(), filter->geometry().bottom() + 3);
+    // The control panel follows the frame's width.
+    outer.resize(500, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(filter->width(), frame->VisibleControlPanel->width() - 2);
 }
