@@ -82,6 +82,7 @@ TTopInfoFrame::TTopInfoFrame(QWidget* parent)
 
     ControlPanel = new QWidget(this);
     VisibleControlPanel->setParent(ControlPanel);
+    ControlPanel->installEventFilter(this);
     VisibleControlPanel->installEventFilter(this);
     frameLayout->addWidget(ControlPanel);
 
@@ -146,7 +147,10 @@ TTopInfoFrame::TTopInfoFrame(QWidget* parent)
 TTopInfoFrame::~TTopInfoFrame() = default;
 
 bool TTopInfoFrame::eventFilter(QObject* watched, QEvent* event) {
-    // The control area's panels are anchored left and right.
+    // The visible control panel takes the control area's width, and its panels are anchored
+    // left and right.
+    if (watched == ControlPanel && event->type() == QEvent::Resize)
+        VisibleControlPanel->resize(ControlPanel->width(), VisibleControlPanel->height());
     if (watched == VisibleControlPanel && event->type() == QEvent::Resize)
         for (QWidget* control : anchored_)
             control->setGeometry(1, control->y(), VisibleControlPanel->width() - 2,

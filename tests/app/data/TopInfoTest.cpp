@@ -478,7 +478,10 @@ TEST(TopInfoFrame, TakesPageControlsBelowItsOwnAndBringsItsTabPagesToFront) {
     EXPECT_EQ(filter->y(), frame->MapOrInfoPanel->geometry().bottom() + 1 + 8);
     EXPECT_GE(frame->ControlPanel->height(), filter->geometry().bottom() + 3);
     // The control panel follows the frame's width.
+    const int width = filter->width();
     outer.resize(500, 700);
     QApplication::processEvents();
-    EXPECT_EQ(filter->width(), frame->VisibleControlPanel->width() - 2);
+    EXPECT_EQ(frame->VisibleControlPanel->width(), frame->ControlPanel->width());
+    EXPECT_EQ(filter->width(), width + 100);
+    EXPECT_EQ(frame->SearchPanel->width(), width + 100);
 }
