@@ -1,5 +1,6 @@
 #include "InfoPages.h"
 
+#include "TopInfoTables.h"
 #include "data/DatabaseCodeword.h"
 
 #include <cmath>
@@ -105,11 +106,14 @@ std::vector<uint8_t> GifImage(int width, int height, const std::vector<uint8_t>&
 }
 
 std::vector<QdbWriter::StoredFile> InfoPages() {
-    return {
+    std::vector<QdbWriter::StoredFile> pages{
         {"NOINFO.HTML", Bytes(kNoInfo)},
         {"ABOUT/INDEX.HTML", Bytes(kAbout)},
         {"ABOUT/TALVORA.GIF", Logo()},
     };
+    for (QdbWriter::StoredFile& page : TopInfoPages())
+        pages.push_back(std::move(page));
+    return pages;
 }
 
 void WriteInfoPages(const std::filesystem::path& dataFolder) {

@@ -9,8 +9,9 @@
 
 namespace SampleData {
 
-// "NoInfo.html" at the root, the last fallback of every topic page, and the about page with its
-// picture "About/talvora.gif". Paths as the page table keys them (upper case).
+// "NoInfo.html" at the root, the last fallback of every topic page, the about page with its
+// picture "About/talvora.gif" and the topic pages (TopInfoTables.h). Paths as the page table
+// keys them (upper case).
 std::vector<QdbWriter::StoredFile> InfoPages();
 
 // A GIF picture (uncompressed codes, every pixel an index into the colour table).

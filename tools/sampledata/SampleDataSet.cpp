@@ -7,6 +7,7 @@
 #include "PlaceTables.h"
 #include "SymbolIcons.h"
 #include "Terrain.h"
+#include "TopInfoTables.h"
 
 #include "map/Transid.h"
 #include "startup/EditionData.h"
@@ -142,6 +143,7 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     WriteAddresses(base / "DATEN",
                    {terrain.Places().begin(), terrain.Places().begin() + 1 + towns});
     written.push_back(fs::path("DATEN") / "ADRESSEN.QDB");
+    written.push_back(WriteTopInfoTable(base / "DATEN", *edition));
     return written;
 }
 

@@ -1,0 +1,113 @@
+#pragma once
+// The side-page frame of a topic table: a search box, what to draw on the map, centring, which
+// page a selection brings to front, the categories, the sorted list of the objects and the
+// selected object's short text. The page that builds the frame lends it the data source.
+
+#include "TopInfoDataSource.h"
+#include "frame/NotifyEvent.h"
+#include "util/PanelVBox.h"
+
+#include <QCollator>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class TTopInfoFrame : public QWidget {
+public:
+    explicit TTopInfoFrame(QWidget* parent = nullptr);
+    ~TTopInfoFrame() override;
+
+    // Fills categories and objects and selects the first category. The source is not owned.
+    void SetDataSource(TopInfoDataSource* source);
+    // The folder of the server's pages that hold the objects' information pages.
+    void SetPageBase(const std::string& folder);
+    // A page-specific control (a filter or drawing options) below the frame's own ones.
+    void AddControlPanel(QWidget* control);
+    // Selects the object with that key, switching the category first if needed.
+    void SelectKey(const std::string& key);
+    // The selected category's key; "?"s (which no key begins with) when none is selected, or
+    // empty when the table has no categories.
+    std::string GetCategoryPrefix() const;
+    void ShowInfoPage(bool activate);
+    // Makes every tab page among the frame's parents the current one of its tab control.
+    void ShowFramePage();
+    // Called after each new selection.
+    virtual void OnSelectionChanged();
+
+    TopInfoDataSource* GetDataSource() const { return source_; }
+    // The current object; none without a selection.
+    TopInfoDataSource::RangeIterator* GetCurrent() const { return current_.get(); }
+    const std::string& GetSelectedKey() const { return selectedKey_; }
+    bool GetShowInfo() const { return showInfo_; }
+    QListWidget* GetElementList() const { return lstElements; }
+    // What the map layer draws: 0 nothing, 1 the selected object, 2 the selected category (all
+    // objects when the table has no categories), 3 everything.
+    int GetShowMode() const { return showMode_; }
+    // Called with the frame whenever the selection has changed.
+    NotifyEvent::Dispatcher& SelectionDispatcher() { return selectionChanged_; }
+
+    // The order of the list and the search: German, case ignored.
+    static int CompareNames(const QString& a, const QString& b);
+
+    QWidget* ControlPanel;
+    QWidget* VisibleControlPanel;
+    QWidget* SearchPanel;
+    QLabel* lblSearch;
+    QLineEdit* sleSearch;
+    QWidget* MainControlPanel;
+    QCheckBox* chkShow;
+    QComboBox* cmbShow;
+    QWidget* pnlCenter;
+    QCheckBox* chkAutoCenter;
+    QPushButton* btnCenter;
+    QWidget* MapOrInfoPanel;
+    QWidget* pnlMapInfo;
+    QRadioButton* radShowMap;
+    QRadioButton* radShowInfo;
+    QWidget* CategoryPanel;
+    QComboBox* cmbCategory;
+    QWidget* ElementPanel;
+    QListWidget* lstElements;
+    QWidget* ShortInfoPanel;
+    QPlainTextEdit* mleShortInfo;
+
+private:
+    void sleSearchChange();
+    void chkShowClick();
+    void cmbShowChange();
+    void btnCenterClick();
+    void radShowMapClick();
+    void radShowInfoClick();
+    void cmbCategoryChange();
+    void lstElementsClick();
+
+    void FillElements();
+    void SelectRow(int row);
+    void ArrangeControlPanel();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TopInfoDataSource* source_ = nullptr;
+    std::unique_ptr<TopInfoDataSource::RangeIterator> current_;
+    bool showInfo_ = false;
+    int showMode_ = 0;
+    int categoryIndex_ = -1;
+    std::vector<std::string> categoryKeys_;
+    int elementIndex_ = -1;
+    std::string selectedKey_;
+    std::string pageBase_;
+    TPanel_VBox layout_;
+    // Controls that keep the width of the visible control panel.
+    std::vector<QWidget*> anchored_;
+    NotifyEvent::Dispatcher selectionChanged_;
+};
