@@ -63,6 +63,12 @@ bool ToDevice(DrawCoordTransformer::BaseDCT& transformer, const Coord& c, double
     return true;
 }
 
+// Whether two fonts measure texts alike (the angle plays no part in measuring).
+bool SameMetrics(const Platform::FontSpec& a, const Platform::FontSpec& b) {
+    return a.family == b.family && a.pixelHeight == b.pixelHeight && a.bold == b.bold &&
+           a.italic == b.italic && a.underline == b.underline;
+}
+
 bool Within(double x, double y, double limit) {
     return std::abs(x) <= limit && std::abs(y) <= limit;
 }
@@ -633,8 +639,8 @@ void IconSymbol::Prepare(DrawCoordTransformer::BaseDCT& transformer) {
     auto [entry, made] = drawers.try_emplace(&transformer);
     entry->second = std::make_unique<DrawUtils::TransparentBitmapDrawer>(*picture_);
     if (made)
-        transformer.destroyDispatcher.Add(
-            NotifyEvent::MethodOf<&NotifyFunctionClass::Call>(), &DrawerDropper());
+        transformer.destroyDispatcher.Add(NotifyEvent::MethodOf<&NotifyFunctionClass::Call>(),
+                                          &DrawerDropper());
 }
 
 void IconSymbol::DrawAt(DrawCoordTransformer::BaseDCT& transformer, double x, double y) {
@@ -708,6 +714,29 @@ bool Text::SupportsAttribute(int id) const {
            (id >= Attribute::kTextRotation && id <= Attribute::kText);
 }
 
+void Text::MeasureLines(Platform::DeviceContext& canvas) {
+    lines_.clear();
+    const std::string& text = measuredText_;
+    int32_t top = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last)
+            end = text.size();
+        size_t length = end - start;
+        if (!last && length > 0 && text[end - 1] == '\r')
+            --length;
+        const QSize size = canvas.TextExtent(Platform::FromAnsi(text.substr(start, length)));
+        lines_.push_back(TextLineInfo{top, static_cast<int32_t>(start),
+                                      static_cast<int32_t>(length), size.width(), size.height()});
+        top += size.height();
+        start = end + 1;
+    }
+    while (!lines_.empty() && lines_.back().length == 0)
+        lines_.pop_back();
+}
+
 void Text::Prepare(DrawCoordTransformer::BaseDCT& transformer) {
     const ElementData data(*this);
     if (!data)
@@ -720,9 +749,11 @@ void Text::Prepare(DrawCoordTransformer::BaseDCT& transformer) {
         own = MapControlCanvas();
         canvas = own.get();
     }
-    lines_.clear();
     width_ = height_ = 0;
-    if (canvas) {
+    if (!canvas) {
+        lines_.clear();
+        measured_ = false;
+    } else {
         model.SetupCanvasFont(*canvas);
         if (model.textRotation != 0)
             canvas->SetPen(Platform::Pen{Platform::PenStyle::Null, 1, 0});
@@ -734,26 +765,17 @@ void Text::Prepare(DrawCoordTransformer::BaseDCT& transformer) {
         else
             canvas->SetBrush(Platform::Brush{Platform::BrushStyle::Null, 0});
 
-        const std::string& text = model.text;
-        int32_t top = 0;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find('\n', start);
-            const bool last = end == std::string::npos;
-            if (last)
-                end = text.size();
-            size_t length = end - start;
-            if (!last && length > 0 && text[end - 1] == '\r')
-                --length;
-            const QSize size = canvas->TextExtent(Platform::FromAnsi(text.substr(start, length)));
-            lines_.push_back(TextLineInfo{top, static_cast<int32_t>(start),
-                                          static_cast<int32_t>(length), size.width(),
-                                          size.height()});
-            top += size.height();
-            start = end + 1;
+        // Measuring is the slow part of a hit test: the lines are measured again only when
+        // the text or the canvas's font differs from the last time.
+        Platform::FontSpec font;
+        COLORREF colour = 0;
+        model.SetupFont(font, colour, canvas->Caps().dpiX);
+        if (!measured_ || model.text != measuredText_ || !SameMetrics(font, measuredFont_)) {
+            measuredText_ = model.text;
+            measuredFont_ = font;
+            measured_ = true;
+            MeasureLines(*canvas);
         }
-        while (!lines_.empty() && lines_.back().length == 0)
-            lines_.pop_back();
         for (const TextLineInfo& line : lines_)
             width_ = std::max(width_, line.width);
         if (!lines_.empty())

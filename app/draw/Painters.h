@@ -7,6 +7,8 @@
 #include "ElementTarget.h"
 #include "Painter.h"
 
+#include "platform/DeviceContext.h"
+
 #include <QImage>
 
 #include <vector>
@@ -14,10 +16,6 @@
 namespace DrawCoordTransformer {
 class BaseDCT;
 }
-namespace Platform {
-class DeviceContext;
-}
-
 namespace UD4 {
 
 class PointList;
@@ -166,9 +164,16 @@ public:
     int YOffset() const { return yOffset_; }
 
 private:
+    // Splits the measured text into lines and measures them with the canvas's font.
+    void MeasureLines(Platform::DeviceContext& canvas);
+
     int32_t xOffset_ = 0;
     int32_t yOffset_ = 0;
     std::vector<TextLineInfo> lines_;
+    // What the lines were measured for.
+    bool measured_ = false;
+    std::string measuredText_;
+    Platform::FontSpec measuredFont_;
 };
 
 } // namespace Painter

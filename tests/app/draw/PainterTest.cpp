@@ -609,6 +609,34 @@ TEST(Painters, TextLinesAreMeasuredWithTheDeviceFont) {
     }
 }
 
+// The measured lines follow the text and the font from one preparation to the next.
+TEST(Painters, TextIsMeasuredAgainWhenItChanges) {
+    Canvas canvas, printer(600);
+    auto element = Make<Painter::Text>({P(0, 0)});
+    Attribute::Model& model = element->GetOrCreateModel();
+    auto& text = static_cast<Painter::Text&>(*element->GetPainter());
+    DrawCoordTransformer::MapEventDCT screen(FakeEvent{canvas.dc.get()});
+    DrawCoordTransformer::MapEventDCT paper(FakeEvent{printer.dc.get()});
+    model.text = "Ab";
+    text.Prepare(screen);
+    const int width = text.Width(), height = text.Height();
+    model.text = "Ab\nCd";
+    text.Prepare(screen);
+    EXPECT_EQ(text.Lines().size(), 2u);
+    EXPECT_EQ(text.Height(), 2 * height);
+    model.text = "Ab";
+    model.fontName = "Arial";
+    model.fontSize = 20;
+    text.Prepare(screen);
+    EXPECT_GT(text.Height(), height) << "a larger font";
+    model.fontName.clear();
+    text.Prepare(paper);
+    EXPECT_GT(text.Width(), 5 * width) << "the printer's resolution";
+    text.Prepare(screen);
+    EXPECT_EQ(text.Width(), width);
+    EXPECT_EQ(text.Height(), height);
+}
+
 TEST(Painters, TextBlockAnchorsFrameAndBackground) {
     struct Case {
         const char* what;
