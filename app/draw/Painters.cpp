@@ -81,11 +81,10 @@ int MouseY(const MapEventInfo& event) {
     return static_cast<int>(event.position.y);
 }
 
-// A canvas on the main map control's backing image; null without a map window.
-std::unique_ptr<Platform::DeviceContext> MapControlCanvas() {
+// The main map control; null without a map window.
+TVaskWindow* MapControl() {
     ::Interface::MapWindow* mapWindow = ::Interface::GetMapWindow();
-    TVaskWindow* window = mapWindow ? mapWindow->GetVaskWindow() : nullptr;
-    return window ? window->Canvas() : nullptr;
+    return mapWindow ? mapWindow->GetVaskWindow() : nullptr;
 }
 
 // Where a rubber band is drawn: the event's canvas, or outside a paint the map control's backing
@@ -95,7 +94,8 @@ class BandCanvas {
 public:
     explicit BandCanvas(const MapEventInfo& event) : canvas_(event.canvas) {
         if (!canvas_) {
-            own_ = MapControlCanvas();
+            if (TVaskWindow* control = MapControl())
+                own_ = control->Canvas();
             canvas_ = own_.get();
         }
         if (canvas_) {
@@ -742,18 +742,11 @@ void Text::Prepare(DrawCoordTransformer::BaseDCT& transformer) {
     if (!data)
         return;
     const Attribute::Model& model = *data.model;
-    std::unique_ptr<Platform::DeviceContext> own;
     Platform::DeviceContext* canvas = transformer.Canvas();
-    if (!canvas) {
-        // Mouse events carry no canvas: measure on the map control.
-        own = MapControlCanvas();
-        canvas = own.get();
-    }
-    width_ = height_ = 0;
-    if (!canvas) {
-        lines_.clear();
-        measured_ = false;
-    } else {
+    // Mouse events carry no canvas: the text is measured on a canvas of the map control, made
+    // only when the lines must be measured, at the resolution such a canvas has.
+    TVaskWindow* control = canvas ? nullptr : MapControl();
+    if (canvas) {
         model.SetupCanvasFont(*canvas);
         if (model.textRotation != 0)
             canvas->SetPen(Platform::Pen{Platform::PenStyle::Null, 1, 0});
@@ -764,16 +757,28 @@ void Text::Prepare(DrawCoordTransformer::BaseDCT& transformer) {
                                              static_cast<COLORREF>(model.textBackground)});
         else
             canvas->SetBrush(Platform::Brush{Platform::BrushStyle::Null, 0});
-
+    }
+    width_ = height_ = 0;
+    if (!canvas && !control) {
+        lines_.clear();
+        measured_ = false;
+    } else {
         // Measuring is the slow part of a hit test: the lines are measured again only when
-        // the text or the canvas's font differs from the last time.
+        // the text or the font differs from the last time.
         Platform::FontSpec font;
         COLORREF colour = 0;
-        model.SetupFont(font, colour, canvas->Caps().dpiX);
+        model.SetupFont(font, colour,
+                        canvas ? canvas->Caps().dpiX : control->viewport()->logicalDpiX());
         if (!measured_ || model.text != measuredText_ || !SameMetrics(font, measuredFont_)) {
             measuredText_ = model.text;
             measuredFont_ = font;
             measured_ = true;
+            std::unique_ptr<Platform::DeviceContext> own;
+            if (!canvas) {
+                own = control->Canvas();
+                canvas = own.get();
+                model.SetupCanvasFont(*canvas);
+            }
             MeasureLines(*canvas);
         }
         for (const TextLineInfo& line : lines_)
