@@ -153,13 +153,10 @@ TEST(Painters, KindsNamesAndAttributes) {
         std::make_unique<Painter::Area>(),           std::make_unique<Painter::Circle>(),
         std::make_unique<Painter::IconSymbol>(),     std::make_unique<Painter::Line>(),
         std::make_unique<Painter::RegularPolygon>(), std::make_unique<Painter::Text>()};
-    const char* names[] = {"Fl\xE4"
-                           "che",
-                           "Kreis",
-                           "Bildsymbol",
-                           "Linie",
-                           "Quadrat",
-                           "Text"};
+    // Windows-1252: "Fläche".
+    const char* const areaName = "Fl\xE4"
+                                 "che";
+    const char* names[] = {areaName, "Kreis", "Bildsymbol", "Linie", "Quadrat", "Text"};
     // Per painter, in the order above: the built-in ids -3 .. -16 it offers.
     const std::vector<int> offered[] = {
         {-5, -6, -7, -8, -9}, {-4, -5, -6, -7, -8, -9}, {-11},
