@@ -24,10 +24,11 @@ struct PointEdit {
 };
 
 // What a hit test found: class 0 nothing, 1 inside an area, 2 on a segment (index = its end
-// point), 3 on a point; the squared distance in device pixels.
+// point), 3 on a point; the squared distance in device pixels. The index is -1 until a test
+// records a point.
 struct HitInfo {
     uint8_t hitClass = 0;
-    int32_t index = 0;
+    int32_t index = -1;
     double squaredDistance = 0;
 };
 
@@ -48,7 +49,8 @@ public:
     virtual void Paint(const MapEventInfo& /*event*/) {}
     // Draws the element leaving out what the edit replaces.
     virtual void PaintExcept(const MapEventInfo& event, const PointEdit& /*edit*/) { Paint(event); }
-    virtual void PaintMarks(const MapEventInfo& event, const PointEdit& edit) = 0;
+    // Marks every point but the one being moved with a black square, last to first.
+    virtual void PaintMarks(const MapEventInfo& event, const PointEdit& edit);
     // Draws the edit's rubber band with an inverting pen.
     virtual void PaintRubberBand(const MapEventInfo& /*event*/, const PointEdit& /*edit*/) {}
     // Drawing the inverted rubber band again removes it.
