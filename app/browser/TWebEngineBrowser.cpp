@@ -8,6 +8,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <QAction>
+
 #include <unistd.h>
 
 namespace {
@@ -69,6 +71,15 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* owner) : QWebEngineView(owner) {
         if (handlers.downloadComplete)
             handlers.downloadComplete();
     });
+    // The history's commands report their state whenever the page's actions change.
+    for (const auto& [action, command] : {std::pair(QWebEnginePage::Forward, kCommandForward),
+                                          std::pair(QWebEnginePage::Back, kCommandBack)}) {
+        QAction* history = pageAction(action);
+        connect(history, &QAction::changed, this, [this, history, command] {
+            if (handlers.commandStateChange)
+                handlers.commandStateChange(command, history->isEnabled());
+        });
+    }
 }
 
 TWebEngineBrowser::~TWebEngineBrowser() {
