@@ -3,6 +3,7 @@
 
 #include "browser/MapLinks.h"
 #include "BmpFiles.h"
+#include "RecordingControl.h"
 #include "browser/BrowserModule.h"
 #include "frame/Basis.h"
 #include "map/Kartenfolge.h"
@@ -138,15 +139,6 @@ public:
 
     std::vector<Call> calls;
     int invalidated = 0;
-};
-
-// Loads nothing; records what it is told to load.
-class RecordingControl : public QWidget, public TWebBrowser {
-public:
-    using QWidget::QWidget;
-    QWidget* Widget() override { return this; }
-    void Navigate(const std::string& url) override { navigated.push_back(url); }
-    std::vector<std::string> navigated;
 };
 
 class MapLinkClick : public ::testing::Test {
