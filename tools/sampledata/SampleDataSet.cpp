@@ -132,9 +132,10 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     std::vector<fs::path> written = WriteSymbolIcons(base);
     for (const Job& job : jobs)
         written.push_back(job.file);
-    WriteInfoPages(base / "DATEN");
+    WriteInfoPages(base / "DATEN", *edition);
     written.push_back(fs::path("DATEN") / "INFO1.QDB");
     written.push_back(fs::path("DATEN") / "INFO2.QDB");
+    written.push_back(fs::path("DATEN") / "ATLAS.QDB");
     return written;
 }
 
