@@ -5,6 +5,7 @@
 #include "BmpFiles.h"
 #include "QdbTableWriter.h"
 #include "RecordingControl.h"
+#include "browser/BrowserForwardBack.h"
 #include "browser/BrowserModule.h"
 #include "browser/TreeInfo.h"
 #include "chmhelp/Vask_CHM.h"
@@ -15,6 +16,7 @@
 
 #include <QDesktopServices>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,41 @@ TEST_F(BrowserPagesTest, WithoutTheTableTheTreeIsEmptyAndNoPageIsShown) {
     TTreeTabCard withoutLevels(nullptr, false);
     EXPECT_EQ(withoutLevels.Tree()->topLevelItemCount(), 0);
     EXPECT_TRUE(control_->navigated.empty());
+}
+
+TEST_F(BrowserPagesTest, BackForwardBarJoinsEachNewControlOnceAndFollowsItsReports) {
+    Modul::Browser_AddForwardBack::Create();
+    const auto bars = [](QWidget& owner) {
+        return owner.findChildren<TBrowserForwardBackFrame*>(Qt::FindDirectChildrenOnly);
+    };
+    browser_.Page().onShow(browser_.Page());
+    browser_.Page().onShow(browser_.Page());
+    ASSERT_EQ(bars(owner_).size(), 1);
+    TBrowserForwardBackFrame* bar = bars(owner_).front();
+    EXPECT_TRUE(bar->BrowseBack()->isEnabled() && bar->BrowseForward()->isEnabled());
+    struct Report {
+        int command;
+        bool enabled;
+        bool back;
+        bool forward;
+    };
+    const Report reports[] = {
+        {TWebBrowser::kCommandBack, false, false, true},
+        {TWebBrowser::kCommandForward, false, false, false},
+        {3, true, false, false},
+        {TWebBrowser::kCommandBack, true, true, false},
+    };
+    for (const Report& r : reports) {
+        control_->handlers.commandStateChange(r.command, r.enabled);
+        EXPECT_EQ(bar->BrowseBack()->isEnabled(), r.back) << r.command;
+        EXPECT_EQ(bar->BrowseForward()->isEnabled(), r.forward) << r.command;
+    }
+
+    // The page's frame made again: the new control gets its own bar.
+    QWidget owner;
+    browser_.Page().CreateFrame(&owner);
+    browser_.Page().onShow(browser_.Page());
+    EXPECT_EQ(bars(owner).size(), 1);
 }
 
 TEST_F(BrowserPagesTest, HelpFilesLieInTheHelpFolderOrBesideTheProgram) {
