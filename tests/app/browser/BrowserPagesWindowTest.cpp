@@ -235,4 +235,29 @@ TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
     Quarnet_Browser::DestroyServer();
 }
 
+TEST(BrowserPagesOnSampleData, EditionsAfterFiveShowTheBackAndForwardBarAboveTheBrowser) {
+    TestSupport::TempDir dir;
+    PrivateRuntimeFolder runtime{dir.Path() / "run"};
+    AnsweringPromptService prompts;
+    SampleData::BuildSampleDataSet(dir.Path(), {2, true});
+    std::filesystem::create_directories(dir.Path() / "bin");
+    Quarnet_Browser::ServerSettings.port = 0;
+    AppInit::TAppInitModule module(dir.Path() / "bin");
+    ASSERT_FALSE(module.Basis().Terminated());
+    TMainWindow* window = module.Basis().MainWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    TheBrowser->ShowPage();
+    QWidget* control = TheBrowser->GetControl()->Widget();
+    auto* bar = control->parentWidget()->findChild<TBrowserForwardBackFrame*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible() && control->isVisible());
+    EXPECT_EQ(bar->height(), 33);
+    EXPECT_LE(bar->geometry().bottom(), control->geometry().top());
+    EXPECT_GT(control->height(), 300);
+    Quarnet_Browser::DestroyServer();
+}
+
 } // namespace
