@@ -19,12 +19,21 @@ public:
         // A load starts, and ends.
         std::function<void()> downloadBegin;
         std::function<void()> downloadComplete;
+        // Whether a command of the control's history can run now changed: kCommandForward or
+        // kCommandBack, and its new state.
+        std::function<void(int command, bool enabled)> commandStateChange;
     };
+
+    static constexpr int kCommandForward = 1;
+    static constexpr int kCommandBack = 2;
 
     virtual ~TWebBrowser() = default;
     virtual QWidget* Widget() = 0;
     // Loads the URL, given as Windows-1252 text.
     virtual void Navigate(const std::string& url) = 0;
+    // Steps through the control's history; a control without one does nothing.
+    virtual void GoBack() {}
+    virtual void GoForward() {}
 
     Handlers handlers;
 };

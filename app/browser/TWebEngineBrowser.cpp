@@ -8,6 +8,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <QAction>
+
 #include <unistd.h>
 
 namespace {
@@ -69,6 +71,18 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* owner) : QWebEngineView(owner) {
         if (handlers.downloadComplete)
             handlers.downloadComplete();
     });
+    // The history's commands report their state whenever the page's actions change and after
+    // every load, so that the first report follows the first navigation.
+    const auto report = [this] {
+        if (!handlers.commandStateChange)
+            return;
+        handlers.commandStateChange(kCommandForward,
+                                    pageAction(QWebEnginePage::Forward)->isEnabled());
+        handlers.commandStateChange(kCommandBack, pageAction(QWebEnginePage::Back)->isEnabled());
+    };
+    connect(this, &QWebEngineView::loadFinished, this, report);
+    for (const auto action : {QWebEnginePage::Forward, QWebEnginePage::Back})
+        connect(pageAction(action), &QAction::changed, this, report);
 }
 
 TWebEngineBrowser::~TWebEngineBrowser() {

@@ -19,6 +19,8 @@ public:
 
     QWidget* Widget() override { return this; }
     void Navigate(const std::string& url) override;
+    void GoBack() override { back(); }
+    void GoForward() override { forward(); }
 
     // The profile of every control; created with the first one. Chromium's sandbox is switched
     // off only when the process runs as root, where it cannot start.

@@ -3,6 +3,9 @@
 #include "Editions.h"
 
 #include "browser/BrowserModule.h"
+#include "browser/BrowserPages.h"
+#include "browser/MapLinks.h"
+#include "browser/TreeInfo.h"
 #include "data/OrtStraHaus.h"
 #include "data/PlaceSearch.h"
 #include "data/WoPlaOnline.h"
@@ -77,12 +80,13 @@ void TAppInitModule::InitApp() {
     Interface::SetMapWindow(Modul::MapWindow::Create());
     // 9. The edition's start centre.
     cd.SetStartCenter();
-    // 10. Map top selector; info page (not built yet); the overview page; product-texts button
-    // (not built yet).
+    // 10. Map top selector; the tree info page; the overview page; the product-texts button.
     Modul::MapWindow_AddTopSelector::Create();
+    Modul::TreeInfo::Create("Talvora|Info", false);
     Modul::Overview::Create("\xDC"
                             "bersicht|Kartennavigation",
                             true);
+    Modul::Button_Talvora::Create();
     // 11. The map menu's entries; the overview map is the first map shown.
     Modul::Kartenfolge::RegisterMapSequence(2);
     // 12. The map back/forward buttons.
@@ -103,15 +107,19 @@ void TAppInitModule::InitApp() {
     Modul::Function_Center::Create();
     Modul::Function_Zoom::Create();
     Modul::Function_ObjectClick::Create();
-    // 18. The elevation model; height profile, map links, coordinate display (not built yet).
+    // 18. The elevation model; height profile (not built yet); map links; coordinate display
+    // (not built yet).
     Modul::DHM::Create();
+    Modul::MapLinks::Create();
     // 19. File loaders and savers (not built yet).
     // 20. The drawing module and its add-ons (not built yet).
     // 21. Print defaults; 22. print modules (not built yet).
     // 23. Overlay load/save menu (not built yet).
-    // 24. Coordinate input page; 25. legend page (not built yet).
-    // 26. The edition's help; the about action (not built yet).
+    // 24. Coordinate input page (not built yet); 25. the legend page.
+    Modul::LegendeHTML::Create("Talvora|z$Legende");
+    // 26. The edition's help; the about action.
     cd.AddHelp();
+    Modul::Help_AboutHTML::Create();
     // 27. The address page; 28. GPS dialog action; 29. mountains page (not built yet).
     Modul::OrtStraHaus::Create(true, "Ortssuche|Adressen");
     // 30. The edition's rescue points and boundary stones.

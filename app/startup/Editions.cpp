@@ -2,6 +2,8 @@
 
 #include "CdVolumes.h"
 
+#include "browser/BrowserForwardBack.h"
+#include "browser/BrowserPages.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
 #include "map/ComparisonMap.h"
@@ -174,6 +176,18 @@ std::unique_ptr<AbstractSingleCD> CreateEdition(int number) {
 
 std::unique_ptr<AbstractSingleCD> DetectEditionAt(const std::filesystem::path& folder) {
     return CreateEdition(DetectEdition(folder));
+}
+
+void CD3::AddHelp() {
+    Modul::Help_HelpHTML::Create();
+}
+
+void NachCD3::AddHelp() {
+    Modul::Help_HelpCHM::Create();
+}
+
+void NachCD5::AddBrowserForwardBack() {
+    Modul::Browser_AddForwardBack::Create();
 }
 
 } // namespace AppInit

@@ -39,7 +39,7 @@ public:
     // The comparison page "Übersicht|Kartenvergleich" with the relief map, the overview map
     // and the main map, splitting the pages evenly and showing the map page beside it.
     void RegisterComparisonMaps() override;
-    // Neither the HTML help nor the compiled help is built yet.
+    // The edition's help action; none by default.
     void AddHelp() override {}
 
     virtual std::string GetMainMapFile() const { return data_.MainMapFile; }
@@ -60,11 +60,15 @@ private:
 class CD3 : public AbstractSingleCD {
 public:
     CD3();
+    void AddHelp() override;
 };
 
-// Editions after 3 add the rescue-points page, the cycle-trail page and compiled help; none of
-// these modules is built yet.
+// Editions after 3 add the rescue-points page, the cycle-trail page (neither built yet) and
+// compiled help.
 class NachCD3 : public AbstractSingleCD {
+public:
+    void AddHelp() override;
+
 protected:
     using AbstractSingleCD::AbstractSingleCD;
 };
@@ -75,8 +79,11 @@ public:
     CD5();
 };
 
-// Editions after 5 add the browser's back/forward bar (not built yet).
+// Editions after 5 add the browser's back/forward bar.
 class NachCD5 : public NachCD3 {
+public:
+    void AddBrowserForwardBack() override;
+
 protected:
     using NachCD3::NachCD3;
 };

@@ -1,5 +1,6 @@
 #include "InfoPages.h"
 
+#include "QdbTableWriter.h"
 #include "TopInfoTables.h"
 #include "data/DatabaseCodeword.h"
 
@@ -47,6 +48,69 @@ const char* const kAbout = "<html><head><title>\xDC"
                            "<p>Digitale Topographische Karten 1 : 25.000 &ndash; Version 1.07</p>"
                            "<p>Kartendaten: synthetische Beispieldaten.</p>"
                            "</body></html>";
+
+const char* const kLegend =
+    "<html><head><title>Legende</title></head><body>"
+    "<h2>Legende</h2><table>"
+    "<tr><td style=\"background:#2E6330;width:40px\">&nbsp;</td><td>Wald</td></tr>"
+    "<tr><td style=\"background:#9CC8EE\">&nbsp;</td><td>Gew\xE4sser</td></tr>"
+    "<tr><td style=\"background:#C0392B\">&nbsp;</td><td>Hauptstra\xDF"
+    "e</td></tr>"
+    "<tr><td style=\"background:#F4D03F\">&nbsp;</td><td>Nebenstra\xDF"
+    "e</td></tr>"
+    "<tr><td style=\"background:#8E8E8E\">&nbsp;</td><td>Ortschaft</td></tr>"
+    "</table></body></html>";
+
+// The topic pages of the product texts, in the order and nesting of the tree.
+struct Topic {
+    const char* text;
+    const char* file;
+    int level;
+    const char* body;
+};
+const Topic kTopics[] = {
+    {"Willkommen", "Talvora/willkommen.html", 1,
+     "<p>Talvora zeigt die topographischen Karten des Landes vom \xDC"
+     "berblick bis in jedes Tal.</p>"},
+    {"Die Karten", "Talvora/karten.html", 2,
+     "<p>Die Reliefkarte, die \xDC"
+     "bersichtskarte und die Karte 1 : 25.000 folgen aufeinander; "
+     "Luftbilder und Ortspl\xE4ne erg\xE4nzen sie.</p>"},
+    {"Ausflugsziele auf der Karte", "Talvora/kartenlinks.html", 2, nullptr},
+    {"Bedienung", "Talvora/bedienung.html", 1,
+     "<p>Mit der Maus verschieben Sie die Karte, mit dem Mausrad vergr\xF6\xDF"
+     "ern Sie sie.</p>"},
+    {"Orte finden", "Talvora/suchen.html", 2,
+     "<p>Die Seite \x84Orte\x93 findet jede Ortschaft des Kartenblatts.</p>"},
+};
+
+std::string UpperPath(std::string path) {
+    for (char& c : path)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return path;
+}
+
+std::string Page(const std::string& title, const std::string& body) {
+    return "<html><head><title>" + title + "</title></head><body><h2>" + title + "</h2>" + body +
+           "</body></html>";
+}
+
+// Links that move the map: the main map (third map of the sequence) at its start centre, once at
+// the current zoom and once at a set one, and the relief map.
+std::string MapLinksBody(const AppInit::EditionData& edition) {
+    const auto link = [&](int entry, long east, long north, const char* zoom, const char* text) {
+        return "<li><a href=\"map:(" + std::to_string(entry) + "),(" + std::to_string(east) +
+               "),(" + std::to_string(north) + ")" + zoom + "\">" + text + "</a></li>";
+    };
+    const long east = long(edition.StartY), north = long(edition.StartX);
+    return "<p>Ein Klick zeigt das Ziel auf der Karte.</p><ul>" +
+           link(3, east, north, "", "Zur Kartenmitte") +
+           link(3, east + 1500, north - 1000, ",(2)",
+                "Zum Aussichtspunkt (vergr\xF6\xDF"
+                "ert)") +
+           link(1, east, north, "", "Das Land auf der Reliefkarte") + "</ul>";
+}
 
 } // namespace
 
@@ -110,16 +174,38 @@ std::vector<QdbWriter::StoredFile> InfoPages() {
         {"NOINFO.HTML", Bytes(kNoInfo)},
         {"ABOUT/INDEX.HTML", Bytes(kAbout)},
         {"ABOUT/TALVORA.GIF", Logo()},
+        {"LEGENDE/LEGENDE_OBEN.HTML", Bytes(kLegend)},
     };
+    for (const Topic& topic : kTopics)
+        if (topic.body)
+            pages.push_back({UpperPath(topic.file), Bytes(Page(topic.text, topic.body))});
     for (QdbWriter::StoredFile& page : TopInfoPages())
         pages.push_back(std::move(page));
     return pages;
 }
 
-void WriteInfoPages(const std::filesystem::path& dataFolder) {
-    if (!QdbWriter::WriteFileStore(dataFolder, "INFO", InfoPages(), {DatabaseCodeword()}))
+std::vector<QdbWriter::StoredFile> InfoPages(const AppInit::EditionData& edition) {
+    std::vector<QdbWriter::StoredFile> pages = InfoPages();
+    for (const Topic& topic : kTopics)
+        if (!topic.body)
+            pages.push_back(
+                {UpperPath(topic.file), Bytes(Page(topic.text, MapLinksBody(edition)))});
+    return pages;
+}
+
+void WriteInfoPages(const std::filesystem::path& dataFolder, const AppInit::EditionData& edition) {
+    if (!QdbWriter::WriteFileStore(dataFolder, "INFO", InfoPages(edition), {DatabaseCodeword()}))
         throw std::runtime_error("Die Seitentabellen INFO1.QDB und INFO2.QDB lassen sich nicht "
                                  "schreiben");
+    QdbWriter::QdbTableWriter tree({{"TEXT", QdbWriter::Text, 60},
+                                    {"FILENAME", QdbWriter::Text, 80},
+                                    {"EBENE", QdbWriter::Number, 2}});
+    for (const Topic& topic : kTopics)
+        tree.AddRecord({topic.text, topic.file, std::to_string(topic.level)});
+    QdbWriter::WriteOptions options{DatabaseCodeword()};
+    options.sortByKey = false;
+    if (!tree.Write(dataFolder / "ATLAS.QDB", options))
+        throw std::runtime_error("Die Tabelle ATLAS.QDB lässt sich nicht schreiben");
 }
 
 } // namespace SampleData

@@ -135,9 +135,10 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     std::vector<fs::path> written = WriteSymbolIcons(base);
     for (const Job& job : jobs)
         written.push_back(job.file);
-    WriteInfoPages(base / "DATEN");
+    WriteInfoPages(base / "DATEN", *edition);
     written.push_back(fs::path("DATEN") / "INFO1.QDB");
     written.push_back(fs::path("DATEN") / "INFO2.QDB");
+    written.push_back(fs::path("DATEN") / "ATLAS.QDB");
     for (const fs::path& table : WritePlaceTables(base / "DATEN", terrain))
         written.push_back(fs::path("DATEN") / table);
     WriteAddresses(base / "DATEN",
