@@ -40,8 +40,9 @@ TEST(TopInfoWindow, ShowsTheSelectedObjectsPageAndTheFallback) {
     basis.SetBaseFolder(dir.Path());
     const auto data = dir.Path() / "DATEN";
     std::filesystem::create_directories(data);
-    SampleData::WriteInfoPages(data);
-    SampleData::WriteTopInfoTable(data, *AppInit::FindEditionData(5));
+    const AppInit::EditionData& edition = *AppInit::FindEditionData(5);
+    SampleData::WriteInfoPages(data, edition);
+    SampleData::WriteTopInfoTable(data, edition);
     Quarnet_Browser::ServerSettings.port = 0;
 
     QWidget window;
