@@ -380,6 +380,15 @@ TEST_F(TreeTest, KeepsTheSelectionOrder) {
     EXPECT_EQ(TreeUtils::SelectionOrder::Selected(&tree),
               (QList<QTreeWidgetItem*>{nodes[0], nodes[1], nodes[2]}));
 
+    // A range selected with Shift keeps the node selected before it first; the view's own list
+    // starts again in tree order.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree.visualItemRect(nodes[2]).center());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      tree.visualItemRect(nodes[0]).center());
+    EXPECT_EQ(TreeUtils::SelectionOrder::Selected(&tree),
+              (QList<QTreeWidgetItem*>{nodes[2], nodes[0], nodes[1]}));
+
     // A folder and its child: the folder only, unless asked for nodes inside selected ones.
     tree.clearSelection();
     click(child);
