@@ -1,5 +1,7 @@
 #include "ElementInfo.h"
 
+#include "TreeAttrViews.h"
+
 #include "map/MapWindowInterface.h"
 
 namespace UD4 {
@@ -32,6 +34,12 @@ void ElementInfo::SetTreeAttrView(std::unique_ptr<TreeAttrView::Base> view) {
         return;
     }
     view_ = std::move(view);
+}
+
+TreeAttrView::Base* ElementInfo::GetTreeAttrView() {
+    if (!view_ && painter_)
+        SetTreeAttrView(std::make_unique<TreeAttrView::DrawElement>());
+    return view_.get();
 }
 
 const Attribute::Model& ElementInfo::GetModel() const {

@@ -30,7 +30,8 @@ public:
 
     // Takes the view (passing the current one again keeps it).
     void SetTreeAttrView(std::unique_ptr<TreeAttrView::Base> view);
-    TreeAttrView::Base* GetTreeAttrView() const { return view_.get(); }
+    // A drawn element without a view gets an element view here.
+    TreeAttrView::Base* GetTreeAttrView();
 
     // For reading: the element's model, or the shared default model while it has none.
     const Attribute::Model& GetModel() const;

@@ -1,12 +1,13 @@
 #pragma once
 // The view of a drawing-tree node: where a new node goes, what the node shows, and the one place
 // where an element's attributes are read and written as texts (Windows-1252). The element that
-// owns the view is its back pointer.
+// owns the view is its back pointer. The kinds are in TreeAttrViews.h.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace UD4 {
@@ -30,13 +31,23 @@ public:
     // owner rebinds them.
     virtual std::unique_ptr<Base> Clone() const = 0;
     virtual uint8_t GetFlags() const = 0;
-    virtual bool Bind(QTreeWidgetItem* node) = 0;
+    // Shows the view on the node: remembers it, sets the node's element and the visible check;
+    // false without an element. Every kind calls this first, then sets its text and picture.
+    virtual bool Bind(QTreeWidgetItem* node);
     virtual bool SetName(const std::string& /*text*/) { return false; }
     virtual int GetCustomCount() const { return 0; }
-    virtual bool GetAttributeName(int id, std::string& text) const = 0;
+    // The captions of the built-in ids -1 to -18.
+    virtual bool GetAttributeName(int id, std::string& text) const;
     virtual bool GetAttributeText(int /*id*/, std::string& /*text*/) const { return false; }
     virtual bool CanDelete(int /*id*/, const std::string& /*text*/) const { return false; }
     virtual bool SetAttribute(int id, const std::string& text) = 0;
+
+    // Adds an empty node for the view and binds it: after a target element, as the first child of
+    // a target container (or of the first drawing when there is no target), as the last child or
+    // the last top-level node with `append` or for a drawing with a path. Without a target, a
+    // view that is not a drawing goes next to the node selected last. Null, and no node left
+    // behind, when binding fails.
+    QTreeWidgetItem* InsertIntoTree(QTreeWidget* tree, QTreeWidgetItem* target, bool append);
 
     ElementInfo* Element() const { return element_; }
     void SetElement(ElementInfo* element) { element_ = element; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 namespace TreeUtils {
 
@@ -14,6 +15,42 @@ int SiblingIndex(QTreeWidgetItem* node) {
     return node->treeWidget() ? node->treeWidget()->indexOfTopLevelItem(node) : 0;
 }
 } // namespace
+
+SelectionOrder::SelectionOrder(QTreeWidget* view) : QObject(view), view_(view) {
+    order_ = view->selectedItems();
+    connect(view, &QTreeWidget::itemSelectionChanged, this, [this] { Update(); });
+}
+
+void SelectionOrder::Attach(QTreeWidget* view) {
+    if (!Of(view))
+        new SelectionOrder(view);
+}
+
+SelectionOrder* SelectionOrder::Of(QTreeWidget* view) {
+    for (QObject* child : view->children())
+        if (auto* order = dynamic_cast<SelectionOrder*>(child))
+            return order;
+    return nullptr;
+}
+
+void SelectionOrder::Update() {
+    // Nodes no longer selected (deleted ones included) drop out; newly selected ones go last.
+    const QList<QTreeWidgetItem*> selected = view_->selectedItems();
+    const std::unordered_set<QTreeWidgetItem*> now(selected.begin(), selected.end());
+    order_.removeIf([&now](QTreeWidgetItem* node) { return !now.count(node); });
+    const std::unordered_set<QTreeWidgetItem*> known(order_.begin(), order_.end());
+    for (QTreeWidgetItem* node : selected)
+        if (!known.count(node))
+            order_.push_back(node);
+}
+
+QList<QTreeWidgetItem*> SelectionOrder::Selected(QTreeWidget* view) {
+    SelectionOrder* order = Of(view);
+    if (!order)
+        return view->selectedItems();
+    order->Update();
+    return order->order_;
+}
 
 void NodeSorter::AddNode(QTreeWidgetItem* node) {
     if (const auto known = byNode_.find(node); known != byNode_.end()) {
@@ -30,7 +67,7 @@ void NodeSorter::AddNode(QTreeWidgetItem* node) {
 }
 
 void NodeSorter::AddSelection(QTreeWidget* view) {
-    const QList<QTreeWidgetItem*> selected = view->selectedItems();
+    const QList<QTreeWidgetItem*> selected = SelectionOrder::Selected(view);
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
         AddNode(*it);
 }

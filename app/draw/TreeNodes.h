@@ -1,0 +1,38 @@
+#pragma once
+// Drawing-tree nodes: a node of the tree view carries its element in an item data role and shows
+// a picture of the drawing tree's own set by index (0 to 15: 0 none, 1 folder, 2 open folder,
+// 3 drawing, 4 to 15 the element kinds, odd ones with custom attributes). The add operations put
+// a new empty node at a given place.
+
+#include <QIcon>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace UD4 {
+
+class ElementInfo;
+
+namespace TreeNodes {
+
+constexpr int kPictureCount = 16;
+
+// The node's element; null for a node that has none.
+ElementInfo* GetElement(const QTreeWidgetItem* node);
+void SetElement(QTreeWidgetItem* node, ElementInfo* element);
+
+// The node's picture index (normal and selected alike); -1 before one is set.
+int GetPicture(const QTreeWidgetItem* node);
+void SetPicture(QTreeWidgetItem* node, int index);
+// The picture of an index; an empty icon outside 0 to 15.
+QIcon Picture(int index);
+
+QTreeWidgetItem* AddFirstChild(QTreeWidgetItem* parent);
+QTreeWidgetItem* AddLastChild(QTreeWidgetItem* parent);
+// After the last sibling of the node (a top-level node's siblings are the top-level nodes).
+QTreeWidgetItem* AddLastSibling(QTreeWidgetItem* node);
+QTreeWidgetItem* AddFirstTopLevel(QTreeWidget* tree);
+QTreeWidgetItem* AddLastTopLevel(QTreeWidget* tree);
+
+} // namespace TreeNodes
+} // namespace UD4
