@@ -9,6 +9,8 @@
 #include "PrivateRuntimeFolder.h"
 #include "RecordingMapWindow.h"
 #include "SampleDataSet.h"
+#include "WebViewScript.h"
+#include "WindowChecks.h"
 #include "browser/BrowserForwardBack.h"
 #include "browser/BrowserModule.h"
 #include "browser/MapLinks.h"
@@ -35,19 +37,10 @@
 
 namespace {
 
+using TestSupport::RunScript;
+
 std::vector<uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
-}
-
-QVariant RunScript(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
-    return result;
 }
 
 // Waits until the view has loaded a page whose path ends with `path`.
@@ -174,10 +167,7 @@ TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
     AppInit::TAppInitModule module(dir.Path() / "bin");
     ASSERT_FALSE(module.Basis().Terminated());
     TMainWindow* window = module.Basis().MainWindow();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(TestSupport::ShowWindow(window));
     ASSERT_NE(TheBrowser, nullptr);
     ASSERT_NE(TheBrowser->GetControl(), nullptr);
     auto* information = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
@@ -245,10 +235,7 @@ TEST(BrowserPagesOnSampleData, EditionsAfterFiveShowTheBackAndForwardBarAboveThe
     AppInit::TAppInitModule module(dir.Path() / "bin");
     ASSERT_FALSE(module.Basis().Terminated());
     TMainWindow* window = module.Basis().MainWindow();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(TestSupport::ShowWindow(window));
     TheBrowser->ShowPage();
     QWidget* control = TheBrowser->GetControl()->Widget();
     auto* bar = control->parentWidget()->findChild<TBrowserForwardBackFrame*>();

@@ -4,6 +4,7 @@
 #include "data/PlaceSearch.h"
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "NullMapWindow.h"
 #include "QdbTableWriter.h"
 #include "browser/BrowserInterface.h"
 #include "data/DataSetTableModel.h"
@@ -12,7 +13,6 @@
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "map/Kartenfolge.h"
-#include "map/MapWindowInterface.h"
 #include "map/PointPainter.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -60,33 +60,21 @@ public:
 };
 
 // Shows one map path; a point lies in it when the path is in `holding`.
-class FakeMapWindow : public Interface::MapWindow {
+class FakeMapWindow : public NullMapWindow {
 public:
-    FakeMapWindow() { Interface::SetMapWindow(this); }
-    ~FakeMapWindow() override { Interface::SetMapWindow(nullptr); }
-
-    void EnsureMapFunction() override {}
-    TVaskWindow* GetVaskWindow() override { return nullptr; }
-    QWidget* GetMapControl() override { return nullptr; }
-    TVaskWindow* ShowMapPage() override { return nullptr; }
     std::string GetMapPath() override { return path; }
     void SetMapPath(const std::string& p, bool) override { path = p; }
-    bool GetPos(Coord&, int) override { return false; }
     void SetCenter(const Coord& c, bool showPage) override {
         EXPECT_TRUE(showPage);
         journal.push_back("centre " + Platform::FormatFixed(c.x, 0) + " " +
                           Platform::FormatFixed(c.y, 0) + " kind " + std::to_string(c.kind));
     }
-    double GetZoomFactor() override { return 1; }
-    void SetZoomFactor(double, const std::optional<Coord>&) override {}
     void SetMap(const std::string& p, double, const std::optional<Coord>&, bool) override {
         path = p;
     }
-    bool TransformCoords(const Coord&, Coord&) override { return false; }
     HRESULT TransformCoordsEx(const Coord&, Coord&) override {
         return holding.count(path) ? TALVORA_S_OK : VSK_S_OUTSIDE;
     }
-    void Invalidate() override {}
 
     std::string path;
     std::set<std::string> holding;

@@ -3,12 +3,12 @@
 // and repaints.
 
 #include "BmpFiles.h"
+#include "NullMapWindow.h"
 #include "QdbTableWriter.h"
 #include "browser/BrowserInterface.h"
 #include "data/DatabaseCodeword.h"
 #include "data/TopInfoFrame.h"
 #include "frame/Basis.h"
-#include "map/MapWindowInterface.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,33 +82,19 @@ public:
     TWebBrowser* GetControl() override { return nullptr; }
 };
 
-class FakeMapWindow : public Interface::MapWindow {
+class FakeMapWindow : public NullMapWindow {
 public:
-    FakeMapWindow() { Interface::SetMapWindow(this); }
-    ~FakeMapWindow() override { Interface::SetMapWindow(nullptr); }
-
     std::vector<std::pair<Coord, bool>> centres;
     int repaints = 0;
     int mapPageShown = 0;
 
-    void EnsureMapFunction() override {}
-    TVaskWindow* GetVaskWindow() override { return nullptr; }
-    QWidget* GetMapControl() override { return nullptr; }
     TVaskWindow* ShowMapPage() override {
         ++mapPageShown;
         return nullptr;
     }
-    std::string GetMapPath() override { return {}; }
-    void SetMapPath(const std::string&, bool) override {}
-    bool GetPos(Coord&, int) override { return false; }
     void SetCenter(const Coord& center, bool showPage) override {
         centres.push_back({center, showPage});
     }
-    double GetZoomFactor() override { return 1; }
-    void SetZoomFactor(double, const std::optional<Coord>&) override {}
-    void SetMap(const std::string&, double, const std::optional<Coord>&, bool) override {}
-    bool TransformCoords(const Coord&, Coord&) override { return false; }
-    HRESULT TransformCoordsEx(const Coord&, Coord&) override { return TALVORA_E_FAIL; }
     void Invalidate() override { ++repaints; }
 };
 
