@@ -6,9 +6,9 @@
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "InfoPages.h"
-#include "PrivateRuntimeFolder.h"
 #include "RecordingMapWindow.h"
 #include "SampleDataSet.h"
+#include "SampleProgram.h"
 #include "WebViewScript.h"
 #include "WindowChecks.h"
 #include "browser/BrowserForwardBack.h"
@@ -158,16 +158,9 @@ QAction* MenuAction(QMenuBar* bar, const QString& menu, const QString& item) {
 }
 
 TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
-    TestSupport::TempDir dir;
-    PrivateRuntimeFolder runtime{dir.Path() / "run"};
-    AnsweringPromptService prompts;
-    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
-    std::filesystem::create_directories(dir.Path() / "bin");
-    Quarnet_Browser::ServerSettings.port = 0;
-    AppInit::TAppInitModule module(dir.Path() / "bin");
-    ASSERT_FALSE(module.Basis().Terminated());
-    TMainWindow* window = module.Basis().MainWindow();
-    ASSERT_TRUE(TestSupport::ShowWindow(window));
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    TMainWindow* window = program.window;
     ASSERT_NE(TheBrowser, nullptr);
     ASSERT_NE(TheBrowser->GetControl(), nullptr);
     auto* information = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
@@ -226,16 +219,8 @@ TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
 }
 
 TEST(BrowserPagesOnSampleData, EditionsAfterFiveShowTheBackAndForwardBarAboveTheBrowser) {
-    TestSupport::TempDir dir;
-    PrivateRuntimeFolder runtime{dir.Path() / "run"};
-    AnsweringPromptService prompts;
-    SampleData::BuildSampleDataSet(dir.Path(), {2, true});
-    std::filesystem::create_directories(dir.Path() / "bin");
-    Quarnet_Browser::ServerSettings.port = 0;
-    AppInit::TAppInitModule module(dir.Path() / "bin");
-    ASSERT_FALSE(module.Basis().Terminated());
-    TMainWindow* window = module.Basis().MainWindow();
-    ASSERT_TRUE(TestSupport::ShowWindow(window));
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(2));
     TheBrowser->ShowPage();
     QWidget* control = TheBrowser->GetControl()->Widget();
     auto* bar = control->parentWidget()->findChild<TBrowserForwardBackFrame*>();

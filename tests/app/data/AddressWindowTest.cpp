@@ -7,7 +7,7 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
-#include "PrivateRuntimeFolder.h"
+#include "SampleProgram.h"
 #include "WindowChecks.h"
 #include "data/OrtStraHaus.h"
 #include "frame/Basis.h"
@@ -48,15 +48,10 @@ void Type(QLineEdit* edit, const QString& keys) {
 } // namespace
 
 TEST(AddressWindow, FindsAnAddressByTypingCentresAndMarksIt) {
-    TestSupport::TempDir dir;
-    PrivateRuntimeFolder runtime{dir.Path() / "run"};
-    AnsweringPromptService prompts;
-    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
-    std::filesystem::create_directories(dir.Path() / "bin");
-    AppInit::TAppInitModule module(dir.Path() / "bin");
-    ASSERT_FALSE(module.Basis().Terminated());
-    QWidget* window = module.Basis().MainWindow();
-    ASSERT_TRUE(TestSupport::ShowWindow(window));
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    QWidget* window = program.window;
+    AnsweringPromptService& prompts = program.prompts;
     Interface::MapWindow* map = Interface::GetMapWindow();
     map->ShowMapPage();
     // Close enough that the map is larger than its control and can be centred anywhere.

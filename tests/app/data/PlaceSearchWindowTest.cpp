@@ -7,7 +7,7 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
-#include "PrivateRuntimeFolder.h"
+#include "SampleProgram.h"
 #include "WindowChecks.h"
 #include "browser/Quarnet_Browser.h"
 #include "data/PlaceSearch.h"
@@ -25,16 +25,9 @@
 #include <QTest>
 
 TEST(PlaceSearchWindow, FindsAPlaceJumpsToItAndShowsTheMarker) {
-    TestSupport::TempDir dir;
-    PrivateRuntimeFolder runtime{dir.Path() / "run"};
-    AnsweringPromptService prompts;
-    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
-    std::filesystem::create_directories(dir.Path() / "bin");
-    Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
-    AppInit::TAppInitModule module(dir.Path() / "bin");
-    ASSERT_FALSE(module.Basis().Terminated());
-    TMainWindow* window = module.Basis().MainWindow();
-    ASSERT_TRUE(TestSupport::ShowWindow(window));
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    AnsweringPromptService& prompts = program.prompts;
 
     Modul::OrtOrtsteil* places = Modul::OrtOrtsteil::Instance();
     ASSERT_NE(places, nullptr);
