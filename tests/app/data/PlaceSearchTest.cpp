@@ -4,6 +4,7 @@
 #include "data/PlaceSearch.h"
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "NullBrowser.h"
 #include "NullMapWindow.h"
 #include "QdbTableWriter.h"
 #include "browser/BrowserInterface.h"
@@ -36,27 +37,13 @@ namespace fs = std::filesystem;
 // One log for the handlers, the browser and the map window, so that the order shows.
 std::vector<std::string> journal;
 
-class RecordingBrowser : public Interface::Browser {
+class RecordingBrowser : public NullBrowser {
 public:
-    RecordingBrowser() { TheBrowser = this; }
-    ~RecordingBrowser() override { TheBrowser = nullptr; }
-
     void ShowPage() override { journal.push_back("show page"); }
-    bool IsPageVisible() override { return false; }
     void Navigate(const std::string& url, bool activate, bool) override {
         EXPECT_TRUE(activate);
         journal.push_back("navigate " + url);
     }
-    bool PageExists(const std::string&) override { return false; }
-    void RegisterScheme(const std::string&, SchemeHandler) override {}
-    void UnregisterScheme(const std::string&) override {}
-    void AddNavigateVeto(NavigateVeto) override {}
-    void RemoveNavigateVeto(NavigateVeto) override {}
-    void AddUrlRewriter(UrlRewriter) override {}
-    void RemoveUrlRewriter(UrlRewriter) override {}
-    void AddPageListener(DataPageInfo&) override {}
-    void RemovePageListener(DataPageInfo&) override {}
-    TWebBrowser* GetControl() override { return nullptr; }
 };
 
 // Shows one map path; a point lies in it when the path is in `holding`.

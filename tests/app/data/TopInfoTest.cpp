@@ -3,6 +3,7 @@
 // and repaints.
 
 #include "BmpFiles.h"
+#include "NullBrowser.h"
 #include "NullMapWindow.h"
 #include "QdbTableWriter.h"
 #include "browser/BrowserInterface.h"
@@ -50,11 +51,8 @@ const Records kPlain{{"0307", "Kapelle", "Am Weg", "3513000", "5413000"},
                      {"12", "Linde", "Alter Baum", "3514000", "5414000"},
                      {"123", "M\xFChle", "Wasserm\xFChle", "3515000", "5415000"}};
 
-class RecordingBrowser : public Interface::Browser {
+class RecordingBrowser : public NullBrowser {
 public:
-    RecordingBrowser() { TheBrowser = this; }
-    ~RecordingBrowser() override { TheBrowser = nullptr; }
-
     struct Navigation {
         std::string url;
         bool activate;
@@ -66,20 +64,10 @@ public:
     int shown = 0;
 
     void ShowPage() override { ++shown; }
-    bool IsPageVisible() override { return false; }
     void Navigate(const std::string& url, bool activate, bool force) override {
         navigations.push_back({url, activate, force});
     }
     bool PageExists(const std::string& path) override { return pages.count(path) > 0; }
-    void RegisterScheme(const std::string&, SchemeHandler) override {}
-    void UnregisterScheme(const std::string&) override {}
-    void AddNavigateVeto(NavigateVeto) override {}
-    void RemoveNavigateVeto(NavigateVeto) override {}
-    void AddUrlRewriter(UrlRewriter) override {}
-    void RemoveUrlRewriter(UrlRewriter) override {}
-    void AddPageListener(DataPageInfo&) override {}
-    void RemovePageListener(DataPageInfo&) override {}
-    TWebBrowser* GetControl() override { return nullptr; }
 };
 
 class FakeMapWindow : public NullMapWindow {
