@@ -74,3 +74,49 @@ function(talvora_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# talvora_add_xvfb_test(<name> SOURCES <files...> LIBS <targets...> CASES <tests...>
+#                       [INCLUDES <folders...>] [SCREENS <WxH...>] [TIMEOUT <seconds>])
+# A GoogleTest program of window tests that run on the xcb platform under an X server of its own
+# (xvfb-run), with the screen of every size in SCREENS (default 1280x1024) at 24 bits. Each of
+# CASES becomes a CTest test; with several cases each runs only its own (--gtest_filter=<case>),
+# with several screens each case runs at every size as <case>.<WxH>. TIMEOUT defaults to 60.
+# Without xvfb-run the program is built but not registered.
+function(talvora_add_xvfb_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;CASES;INCLUDES;SCREENS" ${ARGN})
+  if(NOT ARG_SCREENS)
+    set(ARG_SCREENS 1280x1024)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  find_program(TALVORA_XVFB_RUN xvfb-run)
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  target_compile_definitions(${name} PRIVATE TALVORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} talvora_testsupport GTest::gtest Qt6::Test)
+  if(NOT TALVORA_XVFB_RUN)
+    return()
+  endif()
+  list(LENGTH ARG_CASES cases)
+  list(LENGTH ARG_SCREENS screens)
+  foreach(case IN LISTS ARG_CASES)
+    set(filter "")
+    if(cases GREATER 1)
+      set(filter --gtest_filter=${case})
+    endif()
+    foreach(screen IN LISTS ARG_SCREENS)
+      set(test ${case})
+      if(screens GREATER 1)
+        set(test ${case}.${screen})
+      endif()
+      add_test(NAME ${test}
+               COMMAND ${TALVORA_XVFB_RUN} -a -s "-screen 0 ${screen}x24"
+                       $<TARGET_FILE:${name}> ${filter})
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+                                              TIMEOUT ${ARG_TIMEOUT})
+    endforeach()
+  endforeach()
+endfunction()

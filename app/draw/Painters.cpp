@@ -163,6 +163,42 @@ void RecordLineHit(DrawUtils2::PointOnLine& test, double x, double y, int index,
         hit = HitInfo{hitClass, index, 0};
 }
 
+// Records in `hit` the nearest point within the hit's squared distance that `accepts` takes by its
+// device offset from the mouse; the first of equal distances wins. False when none was found.
+template <typename Accepts>
+bool HitNearestPoint(const MapEventInfo& event, DrawCoordTransformer::BaseDCT& transformer,
+                     const PointList& points, HitInfo& hit, Accepts accepts) {
+    const int mouseX = MouseX(event), mouseY = MouseY(event);
+    bool found = false;
+    for (int i = 0; i < points.Count(); ++i) {
+        double x = 0, y = 0;
+        if (!ToDevice(transformer, points.Get(i), x, y))
+            continue;
+        const double dx = x - mouseX, dy = y - mouseY;
+        const double squared = dx * dx + dy * dy;
+        if (squared < hit.squaredDistance && accepts(dx, dy)) {
+            hit.index = i;
+            hit.squaredDistance = squared;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Sets the model's pen and brush on the canvas, when there is one.
+void SetupPenAndBrush(const Attribute::Model& model, Platform::DeviceContext* canvas) {
+    if (!canvas)
+        return;
+    model.SetupPen(*canvas);
+    model.SetupBrush(*canvas);
+}
+
+// The rectangle of width x height centred on the device position, rounded to whole pixels.
+QRect CentredRect(double x, double y, int width, int height) {
+    return QRect(static_cast<int>(std::floor(x - width / 2.0 + 0.5)),
+                 static_cast<int>(std::floor(y - height / 2.0 + 0.5)), width, height);
+}
+
 bool SupportsCommon(int id) {
     return id == Attribute::kKind || id == Attribute::kName || id == Attribute::kFolderName ||
            id == Attribute::kFileName || id >= 1;
@@ -366,10 +402,7 @@ void Area::Paint(const MapEventInfo& event) {
     if (!data || data.points->Count() == 0)
         return;
     DrawCoordTransformer::MapEventDCT transformer(event);
-    if (event.canvas) {
-        data.model->SetupPen(*event.canvas);
-        data.model->SetupBrush(*event.canvas);
-    }
+    SetupPenAndBrush(*data.model, event.canvas);
     DrawUtils2::AreaDrawer drawer(&transformer);
     const int count = data.points->Count();
     drawer.AddPoint(data.points->Get(count - 1));
@@ -472,10 +505,7 @@ void Circle::Prepare(DrawCoordTransformer::BaseDCT& transformer) {
     const ElementData data(*this);
     if (!data)
         return;
-    if (Platform::DeviceContext* canvas = transformer.Canvas()) {
-        data.model->SetupPen(*canvas);
-        data.model->SetupBrush(*canvas);
-    }
+    SetupPenAndBrush(*data.model, transformer.Canvas());
     radius_ = static_cast<int32_t>(SizeValueToPixels(data.model->radius, transformer));
 }
 
@@ -530,23 +560,10 @@ bool Circle::HitTest(const MapEventInfo& event, HitInfo& hit) {
         return false;
     DrawCoordTransformer::MapEventDCT transformer(event);
     Prepare(transformer);
-    const int mouseX = MouseX(event), mouseY = MouseY(event);
     hit.hitClass = 3;
     hit.squaredDistance = static_cast<double>(radius_) * radius_;
-    bool found = false;
-    for (int i = 0; i < data.points->Count(); ++i) {
-        double x = 0, y = 0;
-        if (!ToDevice(transformer, data.points->Get(i), x, y))
-            continue;
-        const double dx = x - mouseX, dy = y - mouseY;
-        const double squared = dx * dx + dy * dy;
-        if (squared < hit.squaredDistance) {
-            hit.index = i;
-            hit.squaredDistance = squared;
-            found = true;
-        }
-    }
-    return found;
+    return HitNearestPoint(event, transformer, *data.points, hit,
+                           [](double, double) { return true; });
 }
 
 // --- RegularPolygon ---
@@ -564,10 +581,7 @@ void RegularPolygon::Prepare(DrawCoordTransformer::BaseDCT& transformer) {
     const ElementData data(*this);
     if (!data)
         return;
-    if (Platform::DeviceContext* canvas = transformer.Canvas()) {
-        data.model->SetupPen(*canvas);
-        data.model->SetupBrush(*canvas);
-    }
+    SetupPenAndBrush(*data.model, transformer.Canvas());
     side_ = SizeValueToPixels(data.model->sideLength, transformer);
 }
 
@@ -584,24 +598,12 @@ bool RegularPolygon::HitTest(const MapEventInfo& event, HitInfo& hit) {
         return false;
     DrawCoordTransformer::MapEventDCT transformer(event);
     Prepare(transformer);
-    const int mouseX = MouseX(event), mouseY = MouseY(event);
     const double half = side_ / 2;
     hit.hitClass = 3;
     hit.squaredDistance = 2 * half * half;
-    bool found = false;
-    for (int i = 0; i < data.points->Count(); ++i) {
-        double x = 0, y = 0;
-        if (!ToDevice(transformer, data.points->Get(i), x, y))
-            continue;
-        const double dx = x - mouseX, dy = y - mouseY;
-        const double squared = dx * dx + dy * dy;
-        if (squared < hit.squaredDistance && std::abs(dx) <= half && std::abs(dy) <= half) {
-            hit.index = i;
-            hit.squaredDistance = squared;
-            found = true;
-        }
-    }
-    return found;
+    return HitNearestPoint(event, transformer, *data.points, hit, [half](double dx, double dy) {
+        return std::abs(dx) <= half && std::abs(dy) <= half;
+    });
 }
 
 // --- IconSymbol ---
@@ -647,8 +649,7 @@ void IconSymbol::DrawAt(DrawCoordTransformer::BaseDCT& transformer, double x, do
     Platform::DeviceContext* canvas = transformer.Canvas();
     if (!picture_ || !canvas || width_ <= 0 || height_ <= 0)
         return;
-    const QRect dest(static_cast<int>(std::floor(x - width_ / 2.0 + 0.5)),
-                     static_cast<int>(std::floor(y - height_ / 2.0 + 0.5)), width_, height_);
+    const QRect dest = CentredRect(x, y, width_, height_);
     const auto kept = Drawers().find(&transformer);
     if (kept != Drawers().end()) {
         kept->second->Draw(*canvas, dest);
@@ -670,8 +671,7 @@ void IconSymbol::PaintRubberBand(const MapEventInfo& event, const PointEdit& edi
     double x = 0, y = 0;
     if (!ToDevice(transformer, edit.point, x, y) || !Within(x, y, kSymbolLimit))
         return;
-    const QRect frame(static_cast<int>(std::floor(x - width_ / 2.0 + 0.5)),
-                      static_cast<int>(std::floor(y - height_ / 2.0 + 0.5)), width_, height_);
+    const QRect frame = CentredRect(x, y, width_, height_);
     if (!frame.isEmpty())
         InvertFrame(*band.Get(), frame, kBandWidth);
 }
@@ -682,25 +682,13 @@ bool IconSymbol::HitTest(const MapEventInfo& event, HitInfo& hit) {
         return false;
     DrawCoordTransformer::MapEventDCT transformer(event);
     Prepare(transformer);
-    const int mouseX = MouseX(event), mouseY = MouseY(event);
     const int halfWidth = width_ / 2, halfHeight = height_ / 2;
     hit.hitClass = 3;
     hit.squaredDistance = static_cast<double>(width_) * height_ / 2;
-    bool found = false;
-    for (int i = 0; i < data.points->Count(); ++i) {
-        double x = 0, y = 0;
-        if (!ToDevice(transformer, data.points->Get(i), x, y))
-            continue;
-        const double dx = x - mouseX, dy = y - mouseY;
-        const double squared = dx * dx + dy * dy;
-        if (squared < hit.squaredDistance && std::abs(dx) <= halfWidth &&
-            std::abs(dy) <= halfHeight) {
-            hit.index = i;
-            hit.squaredDistance = squared;
-            found = true;
-        }
-    }
-    return found;
+    return HitNearestPoint(event, transformer, *data.points, hit,
+                           [halfWidth, halfHeight](double dx, double dy) {
+                               return std::abs(dx) <= halfWidth && std::abs(dy) <= halfHeight;
+                           });
 }
 
 // --- Text ---

@@ -6,9 +6,11 @@
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "InfoPages.h"
-#include "PrivateRuntimeFolder.h"
 #include "RecordingMapWindow.h"
 #include "SampleDataSet.h"
+#include "SampleProgram.h"
+#include "WebViewScript.h"
+#include "WindowChecks.h"
 #include "browser/BrowserForwardBack.h"
 #include "browser/BrowserModule.h"
 #include "browser/MapLinks.h"
@@ -35,19 +37,10 @@
 
 namespace {
 
+using TestSupport::RunScript;
+
 std::vector<uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
-}
-
-QVariant RunScript(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
-    return result;
 }
 
 // Waits until the view has loaded a page whose path ends with `path`.
@@ -165,19 +158,9 @@ QAction* MenuAction(QMenuBar* bar, const QString& menu, const QString& item) {
 }
 
 TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
-    TestSupport::TempDir dir;
-    PrivateRuntimeFolder runtime{dir.Path() / "run"};
-    AnsweringPromptService prompts;
-    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
-    std::filesystem::create_directories(dir.Path() / "bin");
-    Quarnet_Browser::ServerSettings.port = 0;
-    AppInit::TAppInitModule module(dir.Path() / "bin");
-    ASSERT_FALSE(module.Basis().Terminated());
-    TMainWindow* window = module.Basis().MainWindow();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    TMainWindow* window = program.window;
     ASSERT_NE(TheBrowser, nullptr);
     ASSERT_NE(TheBrowser->GetControl(), nullptr);
     auto* information = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
@@ -236,19 +219,8 @@ TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
 }
 
 TEST(BrowserPagesOnSampleData, EditionsAfterFiveShowTheBackAndForwardBarAboveTheBrowser) {
-    TestSupport::TempDir dir;
-    PrivateRuntimeFolder runtime{dir.Path() / "run"};
-    AnsweringPromptService prompts;
-    SampleData::BuildSampleDataSet(dir.Path(), {2, true});
-    std::filesystem::create_directories(dir.Path() / "bin");
-    Quarnet_Browser::ServerSettings.port = 0;
-    AppInit::TAppInitModule module(dir.Path() / "bin");
-    ASSERT_FALSE(module.Basis().Terminated());
-    TMainWindow* window = module.Basis().MainWindow();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(2));
     TheBrowser->ShowPage();
     QWidget* control = TheBrowser->GetControl()->Widget();
     auto* bar = control->parentWidget()->findChild<TBrowserForwardBackFrame*>();

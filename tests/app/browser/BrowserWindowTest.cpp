@@ -6,6 +6,7 @@
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "InfoPages.h"
+#include "WebViewScript.h"
 #include "browser/BrowserModule.h"
 #include "data/DatabaseCodeword.h"
 #include "frame/Basis.h"
@@ -27,6 +28,8 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+using TestSupport::RunScript;
 
 // Stands in for the desktop's program for "map" links: QDesktopServices asks it first.
 class DesktopMapHandler : public QObject {
@@ -63,17 +66,6 @@ std::string Get(uint16_t port, const std::string& path) {
     }
     close(socket);
     return reply;
-}
-
-QVariant RunScript(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
-    return result;
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) {

@@ -4,10 +4,10 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "NullMapWindow.h"
 #include "QdbTableWriter.h"
 #include "data/DatabaseCodeword.h"
 #include "data/OrtStraHaus.h"
-#include "map/MapWindowInterface.h"
 #include "platform/DeviceContext.h"
 
 #include <QApplication>
@@ -69,22 +69,8 @@ std::filesystem::path WriteAddresses(const TestSupport::TempDir& dir,
 }
 
 // Records the centring and repaints the page asks of the map window.
-struct FakeMapWindow : Interface::MapWindow {
-    FakeMapWindow() { Interface::SetMapWindow(this); }
-    ~FakeMapWindow() override { Interface::SetMapWindow(nullptr); }
-    void EnsureMapFunction() override {}
-    TVaskWindow* GetVaskWindow() override { return nullptr; }
-    QWidget* GetMapControl() override { return nullptr; }
-    TVaskWindow* ShowMapPage() override { return nullptr; }
-    std::string GetMapPath() override { return {}; }
-    void SetMapPath(const std::string&, bool) override {}
-    bool GetPos(Coord&, int) override { return false; }
+struct FakeMapWindow : NullMapWindow {
     void SetCenter(const Coord& center, bool) override { centres.push_back(center); }
-    double GetZoomFactor() override { return 1; }
-    void SetZoomFactor(double, const std::optional<Coord>&) override {}
-    void SetMap(const std::string&, double, const std::optional<Coord>&, bool) override {}
-    bool TransformCoords(const Coord&, Coord&) override { return false; }
-    HRESULT TransformCoordsEx(const Coord&, Coord&) override { return TALVORA_E_FAIL; }
     void Invalidate() override { ++invalidates; }
 
     std::vector<Coord> centres;

@@ -7,7 +7,8 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
-#include "PrivateRuntimeFolder.h"
+#include "SampleProgram.h"
+#include "WindowChecks.h"
 #include "data/OrtStraHaus.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
@@ -34,16 +35,6 @@ bool SelectTab(QWidget* window, const QString& caption) {
     return false;
 }
 
-// Red pixels of the map control in a square around the pixel.
-int RedAround(QWidget* control, QPoint at) {
-    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int y = at.y() - 20; y <= at.y() + 20; ++y)
-        for (int x = at.x() - 20; x <= at.x() + 20; ++x)
-            count += image.valid(x, y) && image.pixel(x, y) == qRgb(255, 0, 0);
-    return count;
-}
-
 void Type(QLineEdit* edit, const QString& keys) {
     edit->setFocus();
     QCoreApplication::processEvents();
@@ -57,18 +48,10 @@ void Type(QLineEdit* edit, const QString& keys) {
 } // namespace
 
 TEST(AddressWindow, FindsAnAddressByTypingCentresAndMarksIt) {
-    TestSupport::TempDir dir;
-    PrivateRuntimeFolder runtime{dir.Path() / "run"};
-    AnsweringPromptService prompts;
-    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
-    std::filesystem::create_directories(dir.Path() / "bin");
-    AppInit::TAppInitModule module(dir.Path() / "bin");
-    ASSERT_FALSE(module.Basis().Terminated());
-    QWidget* window = module.Basis().MainWindow();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    QWidget* window = program.window;
+    AnsweringPromptService& prompts = program.prompts;
     Interface::MapWindow* map = Interface::GetMapWindow();
     map->ShowMapPage();
     // Close enough that the map is larger than its control and can be centred anywhere.
@@ -100,7 +83,8 @@ TEST(AddressWindow, FindsAnAddressByTypingCentresAndMarksIt) {
     EXPECT_NEAR(at.x(), control->width() / 2, 2);
     EXPECT_NEAR(at.y(), control->height() / 2, 2);
 
-    const int before = RedAround(control, at);
+    const int before = TestSupport::RedPixelsAround(control, at);
     card->radShowCurrent->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RedAround(control, at) > before + 50; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return TestSupport::RedPixelsAround(control, at) > before + 50; }, 5000));
 }

@@ -4,6 +4,8 @@
 #include "data/PlaceSearch.h"
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "NullBrowser.h"
+#include "NullMapWindow.h"
 #include "QdbTableWriter.h"
 #include "browser/BrowserInterface.h"
 #include "data/DataSetTableModel.h"
@@ -12,7 +14,6 @@
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "map/Kartenfolge.h"
-#include "map/MapWindowInterface.h"
 #include "map/PointPainter.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -36,57 +37,31 @@ namespace fs = std::filesystem;
 // One log for the handlers, the browser and the map window, so that the order shows.
 std::vector<std::string> journal;
 
-class RecordingBrowser : public Interface::Browser {
+class RecordingBrowser : public NullBrowser {
 public:
-    RecordingBrowser() { TheBrowser = this; }
-    ~RecordingBrowser() override { TheBrowser = nullptr; }
-
     void ShowPage() override { journal.push_back("show page"); }
-    bool IsPageVisible() override { return false; }
     void Navigate(const std::string& url, bool activate, bool) override {
         EXPECT_TRUE(activate);
         journal.push_back("navigate " + url);
     }
-    bool PageExists(const std::string&) override { return false; }
-    void RegisterScheme(const std::string&, SchemeHandler) override {}
-    void UnregisterScheme(const std::string&) override {}
-    void AddNavigateVeto(NavigateVeto) override {}
-    void RemoveNavigateVeto(NavigateVeto) override {}
-    void AddUrlRewriter(UrlRewriter) override {}
-    void RemoveUrlRewriter(UrlRewriter) override {}
-    void AddPageListener(DataPageInfo&) override {}
-    void RemovePageListener(DataPageInfo&) override {}
-    TWebBrowser* GetControl() override { return nullptr; }
 };
 
 // Shows one map path; a point lies in it when the path is in `holding`.
-class FakeMapWindow : public Interface::MapWindow {
+class FakeMapWindow : public NullMapWindow {
 public:
-    FakeMapWindow() { Interface::SetMapWindow(this); }
-    ~FakeMapWindow() override { Interface::SetMapWindow(nullptr); }
-
-    void EnsureMapFunction() override {}
-    TVaskWindow* GetVaskWindow() override { return nullptr; }
-    QWidget* GetMapControl() override { return nullptr; }
-    TVaskWindow* ShowMapPage() override { return nullptr; }
     std::string GetMapPath() override { return path; }
     void SetMapPath(const std::string& p, bool) override { path = p; }
-    bool GetPos(Coord&, int) override { return false; }
     void SetCenter(const Coord& c, bool showPage) override {
         EXPECT_TRUE(showPage);
         journal.push_back("centre " + Platform::FormatFixed(c.x, 0) + " " +
                           Platform::FormatFixed(c.y, 0) + " kind " + std::to_string(c.kind));
     }
-    double GetZoomFactor() override { return 1; }
-    void SetZoomFactor(double, const std::optional<Coord>&) override {}
     void SetMap(const std::string& p, double, const std::optional<Coord>&, bool) override {
         path = p;
     }
-    bool TransformCoords(const Coord&, Coord&) override { return false; }
     HRESULT TransformCoordsEx(const Coord&, Coord&) override {
         return holding.count(path) ? TALVORA_S_OK : VSK_S_OUTSIDE;
     }
-    void Invalidate() override {}
 
     std::string path;
     std::set<std::string> holding;

@@ -7,7 +7,8 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
-#include "PrivateRuntimeFolder.h"
+#include "SampleProgram.h"
+#include "WindowChecks.h"
 #include "browser/Quarnet_Browser.h"
 #include "data/PlaceSearch.h"
 #include "frame/Basis.h"
@@ -23,34 +24,10 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
-
-// The marker's red pixels within 20 pixels of the point.
-int RedPixelsAround(QWidget* control, const QPoint& at) {
-    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int y = at.y() - 20; y <= at.y() + 20; ++y)
-        for (int x = at.x() - 20; x <= at.x() + 20; ++x)
-            count += image.valid(x, y) && image.pixel(x, y) == qRgb(255, 0, 0);
-    return count;
-}
-
-} // namespace
-
 TEST(PlaceSearchWindow, FindsAPlaceJumpsToItAndShowsTheMarker) {
-    TestSupport::TempDir dir;
-    PrivateRuntimeFolder runtime{dir.Path() / "run"};
-    AnsweringPromptService prompts;
-    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
-    std::filesystem::create_directories(dir.Path() / "bin");
-    Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
-    AppInit::TAppInitModule module(dir.Path() / "bin");
-    ASSERT_FALSE(module.Basis().Terminated());
-    TMainWindow* window = module.Basis().MainWindow();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    AnsweringPromptService& prompts = program.prompts;
 
     Modul::OrtOrtsteil* places = Modul::OrtOrtsteil::Instance();
     ASSERT_NE(places, nullptr);
@@ -76,7 +53,7 @@ TEST(PlaceSearchWindow, FindsAPlaceJumpsToItAndShowsTheMarker) {
     ASSERT_TRUE(Interface::GetMapWindow()->TransformCoords(place, pixel));
     QWidget* control = Interface::GetMapWindow()->GetMapControl();
     QTest::qWait(50);
-    EXPECT_GT(RedPixelsAround(control, QPoint(int(pixel.x), int(pixel.y))), 20);
+    EXPECT_GT(TestSupport::RedPixelsAround(control, QPoint(int(pixel.x), int(pixel.y))), 20);
 
     // An outer town lies only on the overview map: asked, agreed, the overview map opens.
     edit->setText(QStringLiteral("nordh"));

@@ -3,12 +3,13 @@
 // and repaints.
 
 #include "BmpFiles.h"
+#include "NullBrowser.h"
+#include "NullMapWindow.h"
 #include "QdbTableWriter.h"
 #include "browser/BrowserInterface.h"
 #include "data/DatabaseCodeword.h"
 #include "data/TopInfoFrame.h"
 #include "frame/Basis.h"
-#include "map/MapWindowInterface.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,11 +51,8 @@ const Records kPlain{{"0307", "Kapelle", "Am Weg", "3513000", "5413000"},
                      {"12", "Linde", "Alter Baum", "3514000", "5414000"},
                      {"123", "M\xFChle", "Wasserm\xFChle", "3515000", "5415000"}};
 
-class RecordingBrowser : public Interface::Browser {
+class RecordingBrowser : public NullBrowser {
 public:
-    RecordingBrowser() { TheBrowser = this; }
-    ~RecordingBrowser() override { TheBrowser = nullptr; }
-
     struct Navigation {
         std::string url;
         bool activate;
@@ -66,49 +64,25 @@ public:
     int shown = 0;
 
     void ShowPage() override { ++shown; }
-    bool IsPageVisible() override { return false; }
     void Navigate(const std::string& url, bool activate, bool force) override {
         navigations.push_back({url, activate, force});
     }
     bool PageExists(const std::string& path) override { return pages.count(path) > 0; }
-    void RegisterScheme(const std::string&, SchemeHandler) override {}
-    void UnregisterScheme(const std::string&) override {}
-    void AddNavigateVeto(NavigateVeto) override {}
-    void RemoveNavigateVeto(NavigateVeto) override {}
-    void AddUrlRewriter(UrlRewriter) override {}
-    void RemoveUrlRewriter(UrlRewriter) override {}
-    void AddPageListener(DataPageInfo&) override {}
-    void RemovePageListener(DataPageInfo&) override {}
-    TWebBrowser* GetControl() override { return nullptr; }
 };
 
-class FakeMapWindow : public Interface::MapWindow {
+class FakeMapWindow : public NullMapWindow {
 public:
-    FakeMapWindow() { Interface::SetMapWindow(this); }
-    ~FakeMapWindow() override { Interface::SetMapWindow(nullptr); }
-
     std::vector<std::pair<Coord, bool>> centres;
     int repaints = 0;
     int mapPageShown = 0;
 
-    void EnsureMapFunction() override {}
-    TVaskWindow* GetVaskWindow() override { return nullptr; }
-    QWidget* GetMapControl() override { return nullptr; }
     TVaskWindow* ShowMapPage() override {
         ++mapPageShown;
         return nullptr;
     }
-    std::string GetMapPath() override { return {}; }
-    void SetMapPath(const std::string&, bool) override {}
-    bool GetPos(Coord&, int) override { return false; }
     void SetCenter(const Coord& center, bool showPage) override {
         centres.push_back({center, showPage});
     }
-    double GetZoomFactor() override { return 1; }
-    void SetZoomFactor(double, const std::optional<Coord>&) override {}
-    void SetMap(const std::string&, double, const std::optional<Coord>&, bool) override {}
-    bool TransformCoords(const Coord&, Coord&) override { return false; }
-    HRESULT TransformCoordsEx(const Coord&, Coord&) override { return TALVORA_E_FAIL; }
     void Invalidate() override { ++repaints; }
 };
 

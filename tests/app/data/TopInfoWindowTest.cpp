@@ -5,6 +5,7 @@
 #include "BmpFiles.h"
 #include "InfoPages.h"
 #include "TopInfoTables.h"
+#include "WebViewScript.h"
 #include "browser/BrowserModule.h"
 #include "data/TopInfoFrame.h"
 #include "frame/Basis.h"
@@ -19,20 +20,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QVariant RunScript(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
-    return result;
-}
-
-} // namespace
+using TestSupport::RunScript;
 
 TEST(TopInfoWindow, ShowsTheSelectedObjectsPageAndTheFallback) {
     TestSupport::TempDir dir;

@@ -3,9 +3,9 @@
 #include "map/Kartenfolge.h"
 
 #include "AnsweringPromptService.h"
+#include "NullMapWindow.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
-#include "map/MapWindowInterface.h"
 #include "startup/Editions.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +17,10 @@ namespace {
 namespace KF = Modul::Kartenfolge;
 
 // A map window that shows one path and holds a point only in the maps named in `holding`.
-class FakeMapWindow : public Interface::MapWindow {
+class FakeMapWindow : public NullMapWindow {
 public:
-    FakeMapWindow() { Interface::SetMapWindow(this); }
-    ~FakeMapWindow() override { Interface::SetMapWindow(nullptr); }
-
-    void EnsureMapFunction() override {}
-    TVaskWindow* GetVaskWindow() override { return nullptr; }
-    QWidget* GetMapControl() override { return nullptr; }
-    TVaskWindow* ShowMapPage() override { return nullptr; }
     std::string GetMapPath() override { return path; }
     void SetMapPath(const std::string& p, bool) override { path = p; }
-    bool GetPos(Coord&, int) override { return false; }
-    void SetCenter(const Coord&, bool) override {}
     double GetZoomFactor() override { return zoom; }
     void SetZoomFactor(double z, const std::optional<Coord>&) override {
         zoom = z;
@@ -40,12 +31,10 @@ public:
         opened.push_back(p);
         pageShown = show;
     }
-    bool TransformCoords(const Coord&, Coord&) override { return false; }
     HRESULT TransformCoordsEx(const Coord&, Coord& to) override {
         EXPECT_EQ(to.kind, VSK_KIND_CLIENTPIXEL);
         return holding.count(path) ? TALVORA_S_OK : VSK_S_OUTSIDE;
     }
-    void Invalidate() override {}
 
     std::string path;
     std::vector<std::string> opened;

@@ -9,6 +9,7 @@
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "PrivateRuntimeFolder.h"
+#include "WindowChecks.h"
 #include "browser/BrowserInterface.h"
 #include "browser/Quarnet_Browser.h"
 #include "frame/Basis.h"
@@ -85,11 +86,7 @@ protected:
         module = std::make_unique<AppInit::TAppInitModule>(dir.Path() / "bin");
         ASSERT_FALSE(module->Basis().Terminated());
         window = module->Basis().MainWindow();
-        // Without a window manager a maximised window keeps its small size.
-        window->setWindowState(Qt::WindowNoState);
-        window->resize(1000, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(TestSupport::ShowWindow(window));
         control = Interface::GetMapWindow()->GetMapControl();
         ASSERT_NE(control, nullptr);
     }
