@@ -166,6 +166,11 @@ VSK_API BOOL VSK_GetZoomInfo(VSK_MapHandle map, double out[2]);
 VSK_API BOOL VSK_GetHighQuality(VSK_MapHandle map);
 VSK_API BOOL VSK_SetHighQuality(VSK_MapHandle map, BOOL on);
 
+/* The dialogs "Folien auswählen" and "Abdunkeln" for the map's palette layers and dimmer: TRUE
+ * only when the user confirmed and the setting changed. */
+VSK_API BOOL VSK_AskLayerActivation(VSK_MapHandle map, HWND owner);
+VSK_API BOOL VSK_AskDimmer(VSK_MapHandle map, HWND owner);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -173,6 +174,10 @@ std::optional<FontSpec> QtPromptService::Font(const FontSpec& initial) {
     spec.italic = chosen.italic();
     spec.underline = chosen.underline();
     return spec;
+}
+
+int PromptService::Dialog(QDialog& dialog) {
+    return dialog.exec();
 }
 
 bool QtPromptService::Print(QPrinter& printer) {

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -55,6 +56,9 @@ public:
     virtual std::optional<FontSpec> Font(const FontSpec& initial) = 0;
     // Lets the user set up the printer; false when cancelled.
     virtual bool Print(QPrinter& printer) = 0;
+    // Runs a modal dialog of the system's own and answers its result code; the default runs it
+    // with exec().
+    virtual int Dialog(QDialog& dialog);
     // The short warning sound of a refused input; the platform's default beep.
     virtual void Beep();
 };

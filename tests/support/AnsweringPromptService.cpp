@@ -1,5 +1,7 @@
 #include "AnsweringPromptService.h"
 
+#include <QDialog>
+
 using namespace Platform;
 
 namespace {
@@ -44,6 +46,19 @@ std::optional<FontSpec> AnsweringPromptService::Font(const FontSpec&) {
 bool AnsweringPromptService::Print(QPrinter&) {
     ++printQuestions;
     return Take(printAnswers, false);
+}
+
+int AnsweringPromptService::Dialog(QDialog& dialog) {
+    ++dialogQuestions;
+    if (dialogActions.empty()) {
+        dialog.reject();
+    } else {
+        dialog.show();
+        const auto action = std::move(dialogActions.front());
+        dialogActions.pop_front();
+        action(dialog);
+    }
+    return dialog.result();
 }
 
 void AnsweringPromptService::Beep() {

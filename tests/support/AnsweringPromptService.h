@@ -5,6 +5,7 @@
 #include "platform/PromptService.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class AnsweringPromptService : public Platform::PromptService {
@@ -18,12 +19,16 @@ public:
     std::deque<std::optional<COLORREF>> colorAnswers;
     std::deque<std::optional<Platform::FontSpec>> fontAnswers;
     std::deque<bool> printAnswers;
+    // Each acts on a dialog, shown as exec() would, with real events and closes it; a dialog
+    // without one is rejected.
+    std::deque<std::function<void(QDialog&)>> dialogActions;
 
     std::vector<Platform::MessageRequest> messages;
     std::vector<Platform::FileRequest> files;
     int colorQuestions = 0;
     int fontQuestions = 0;
     int printQuestions = 0;
+    int dialogQuestions = 0;
     int beeps = 0;
 
     Platform::MsgResult Message(const Platform::MessageRequest& request) override;
@@ -31,6 +36,7 @@ public:
     std::optional<COLORREF> Color(COLORREF initial) override;
     std::optional<Platform::FontSpec> Font(const Platform::FontSpec& initial) override;
     bool Print(QPrinter& printer) override;
+    int Dialog(QDialog& dialog) override;
     void Beep() override;
 
 private:
