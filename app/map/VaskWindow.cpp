@@ -247,6 +247,20 @@ void TVaskWindow::SetDimmerValue(int value) {
     Invalidate();
 }
 
+bool TVaskWindow::AskDimmer(QWidget* /*owner*/) {
+    if (!map_ || !VSK_AskDimmer(map_, 0))
+        return false;
+    Invalidate();
+    return true;
+}
+
+bool TVaskWindow::AskLayerActivation(QWidget* /*owner*/) {
+    if (!map_ || !VSK_AskLayerActivation(map_, 0))
+        return false;
+    Invalidate();
+    return true;
+}
+
 bool TVaskWindow::GetPos(Coord& out, int anchor) const {
     if (!map_)
         return false;

@@ -89,6 +89,11 @@ public:
 
     int GetDimmerValue() const;
     void SetDimmerValue(int value);
+    // The engine's dimmer and layer dialogs for the map, owned by `owner`; true (and a repaint)
+    // when the user confirmed a change, false without a map.
+    bool AskDimmer(QWidget* owner);
+    bool AskLayerActivation(QWidget* owner);
+    bool QueryAskLayerActivation() const { return true; }
 
     // Anchor bits 0-1: x at the left (0), centre (1) or right (2) of the client area; bits 2-3:
     // y at the top, middle or bottom. The point is converted into the kind `out` names.
