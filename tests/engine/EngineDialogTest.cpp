@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <clocale>
 
 using namespace EngineTest;
@@ -178,4 +180,12 @@ TEST(EngineDialogs, PercentTextUsesAPointInEveryLocale) {
     }
     std::setlocale(LC_ALL, previous.c_str());
     QLocale::setDefault(previousQt);
+}
+
+TEST(EngineDialogs, AreExportedByName) {
+    void* lib = dlopen(VASKVIEW32_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (const char* name : {"VSK_AskLayerActivation", "VSK_AskDimmer"})
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    dlclose(lib);
 }
