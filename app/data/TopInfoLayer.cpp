@@ -50,8 +50,8 @@ bool TopInfoFrameClickableObject::Click() {
 }
 
 TopInfoClickableRect::TopInfoClickableRect(TTopInfoFrame* frame, std::string key,
-                                           const std::string& title, int left, int top,
-                                           int right, int bottom)
+                                           const std::string& title, int left, int top, int right,
+                                           int bottom)
     : TopInfoFrameClickableObject(frame, std::move(key), title), left_(left), top_(top),
       right_(right), bottom_(bottom) {}
 
@@ -248,9 +248,8 @@ TopInfoBitmapCatPainter::Paint(TopInfoPaintContext& context) {
     }
     if (!event.IsScreen())
         return nullptr;
-    return std::make_unique<TopInfoClickableRect>(frame_, context.object.GetKey(),
-                                                  context.object.GetTitle(), left, top, right,
-                                                  bottom);
+    return std::make_unique<TopInfoClickableRect>(
+        frame_, context.object.GetKey(), context.object.GetTitle(), left, top, right, bottom);
 }
 
 TopInfoAreaCatPainter::TopInfoAreaCatPainter(TTopInfoFrame* frame, const std::string& vertexTable)
@@ -267,8 +266,7 @@ TopInfoAreaCatPainter::TopInfoAreaCatPainter(TTopInfoFrame* frame, const std::st
 
 TopInfoAreaCatPainter::~TopInfoAreaCatPainter() = default;
 
-std::unique_ptr<TopInfoClickableObject>
-TopInfoAreaCatPainter::Paint(TopInfoPaintContext& context) {
+std::unique_ptr<TopInfoClickableObject> TopInfoAreaCatPainter::Paint(TopInfoPaintContext& context) {
     MapEventInfo& event = context.event;
     TopInfoDataSource::RangeIterator& object = context.object;
     Coord min{}, max{};

@@ -61,8 +61,8 @@ private:
 
 class TopInfoClickableRect : public TopInfoFrameClickableObject {
 public:
-    TopInfoClickableRect(TTopInfoFrame* frame, std::string key, const std::string& title,
-                         int left, int top, int right, int bottom);
+    TopInfoClickableRect(TTopInfoFrame* frame, std::string key, const std::string& title, int left,
+                         int top, int right, int bottom);
     // Right and bottom edges lie outside.
     bool HitTest(int x, int y) override;
 
@@ -106,9 +106,7 @@ public:
     bool ClickAtEvent(const MapEventInfo& event) override;
 
     // The clickable objects of the last screen paint, in painting order.
-    const std::vector<std::unique_ptr<TopInfoClickableObject>>& Objects() const {
-        return objects_;
-    }
+    const std::vector<std::unique_ptr<TopInfoClickableObject>>& Objects() const { return objects_; }
 
 private:
     // False when the abort flag stopped the walk. `exact` paints only the object whose key is
