@@ -3,7 +3,13 @@
 // placement on a printer.
 
 #include "data/TopInfoLayer.h"
+#include "BmpFiles.h"
+#include "QdbTableWriter.h"
+#include "data/DatabaseCodeword.h"
+#include "data/TQDBDataSet.h"
 #include "data/TopInfoFrame.h"
+#include "frame/Basis.h"
+#include "map/EscapeWatcher.h"
 #include "platform/DeviceContext.h"
 
 #include <QImage>
@@ -235,3 +241,147 @@ TEST(TopInfoLayer, APositionThatIsNoNumberDrawsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The vertex tables are written into a data set folder of their own.
+struct VertexTable {
+    TestSupport::TempDir dir;
+    Modul::Basis basis;
+    VertexTable(const std::vector<std::vector<std::string>>& records,
+                const std::vector<QdbWriter::FieldSpec>& fields = {
+                    {"INDEX", QdbWriter::Text, 8},
+                    {"RE_WERT", QdbWriter::Number, 10},
+                    {"HO_WERT", QdbWriter::Number, 10}}) {
+        basis.SetBaseFolder(dir.Path());
+        std::filesystem::create_directories(dir.Path() / "DATEN");
+        QdbWriter::QdbTableWriter writer(fields);
+        for (const auto& record : records)
+            writer.AddRecord(record);
+        EXPECT_TRUE(writer.Write(dir.Path() / "DATEN" / "AREAS.QDB", {DatabaseCodeword(), 2}));
+    }
+};
+
+// Rows INDEX, RE_WERT (the pixel y), HO_WERT (the pixel x).
+const std::vector<std::vector<std::string>> kAreas{
+    {"12", "20", "20"},  {"12", "20", "120"},   {"12", "20", "120"},   {"12", "120", "120"},
+    {"12", "120", "20"}, {"120", "200", "250"}, {"120", "200", "350"}, {"120", "280", "300"}};
+
+TopInfoClickableArea* Area(TopInfoClickableLayer& layer, size_t i) {
+    return dynamic_cast<TopInfoClickableArea*>(layer.Objects().at(i).get());
+}
+
+class SetAfter : public TopInfoBaseCatPainter {
+public:
+    explicit SetAfter(EscapeWatcher& watcher) : watcher_(watcher) {}
+    std::unique_ptr<TopInfoClickableObject> Paint(TopInfoPaintContext&) override {
+        if (++painted == 3)
+            watcher_.Set();
+        return nullptr;
+    }
+    int painted = 0;
+
+private:
+    EscapeWatcher& watcher_;
+};
+
+struct ScopedEscape {
+    EscapeWatcher watcher;
+    ScopedEscape() { SetEscapeWatcher(&watcher); }
+    ~ScopedEscape() { SetEscapeWatcher(nullptr); }
+};
+
+} // namespace
+
+TEST(TopInfoAreaPainter, DrawsWholeKeysOnceEachInTheirColours) {
+    VertexTable table(kAreas);
+    MemorySource source({{"12", 0, 0}, {"120", 0, 0}});
+    TTopInfoFrame frame;
+    frame.SetDataSource(&source);
+    TopInfoAreaCatPainter painter(&frame, "AREAS");
+    TopInfoClickableLayer& layer = frame.Layer();
+    layer.RegisterPainter("", &painter);
+    layer.SetShowMode(3);
+    QImage image = Canvas();
+    {
+        ImageEvent event(image, true);
+        layer.OnPaint(event);
+    }
+    ASSERT_EQ(layer.Objects().size(), 2u);
+    // "12" keeps its own four corners, the repeated one once, none of "120".
+    EXPECT_EQ(Area(layer, 0)->Polygon(),
+              (std::vector<QPoint>{{20, 20}, {120, 20}, {120, 120}, {20, 120}}));
+    EXPECT_EQ(Area(layer, 1)->Polygon().size(), 3u);
+    EXPECT_TRUE(Area(layer, 0)->HitTest(70, 70));
+    EXPECT_FALSE(Area(layer, 0)->HitTest(300, 230));
+    EXPECT_EQ(image.pixel(70, 20), qRgb(128, 0, 0));
+
+    frame.SelectKey("12");
+    layer.SetShowMode(1);
+    image = Canvas();
+    {
+        ImageEvent event(image, true);
+        layer.OnPaint(event);
+    }
+    ASSERT_EQ(layer.Objects().size(), 1u);
+    EXPECT_EQ(image.pixel(70, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(300, 230), qRgb(255, 255, 255));
+}
+
+TEST(TopInfoAreaPainter, AnAreaReachingFarBeyondTheWindowKeepsItsOutline) {
+    // A triangle whose third corner lies 100000 pixels below the window.
+    VertexTable table({{"1", "10", "10"}, {"1", "10", "390"}, {"1", "100000", "10"}});
+    MemorySource source({{"1", 0, 0}});
+    TTopInfoFrame frame;
+    frame.SetDataSource(&source);
+    TopInfoAreaCatPainter painter(&frame, "AREAS");
+    frame.Layer().RegisterPainter("", &painter);
+    frame.Layer().SetShowMode(3);
+    QImage image = Canvas();
+    ImageEvent event(image, true);
+    frame.Layer().OnPaint(event);
+    ASSERT_EQ(frame.Layer().Objects().size(), 1u);
+    EXPECT_TRUE(frame.Layer().IsHit(200, 250));
+    // The long edge crosses the bottom of the window near x = 389.
+    EXPECT_EQ(image.pixel(389, 290), qRgb(128, 0, 0));
+}
+
+TEST(TopInfoAreaPainter, EscapeStopsTheObjectWalkAndTheVertexWalk) {
+    ScopedEscape escape;
+    MemorySource source({{"01", 1, 1}, {"02", 2, 2}, {"03", 3, 3}, {"04", 4, 4}});
+    TTopInfoFrame frame;
+    frame.SetDataSource(&source);
+    SetAfter stopper(escape.watcher);
+    frame.Layer().RegisterPainter("", &stopper);
+    frame.Layer().SetShowMode(3);
+    QImage image = Canvas();
+    {
+        ImageEvent event(image, true);
+        frame.Layer().OnPaint(event);
+    }
+    EXPECT_EQ(stopper.painted, 3);
+
+    VertexTable table(kAreas);
+    MemorySource areas({{"12", 0, 0}});
+    TTopInfoFrame areaFrame;
+    areaFrame.SetDataSource(&areas);
+    TopInfoAreaCatPainter painter(&areaFrame, "AREAS");
+    areaFrame.Layer().RegisterPainter("", &painter);
+    areaFrame.Layer().SetShowMode(3);
+    ImageEvent event(image, true);
+    areaFrame.Layer().OnPaint(event);
+    EXPECT_TRUE(areaFrame.Layer().Objects().empty());
+    EXPECT_TRUE(Drawn(image).isEmpty());
+}
+
+TEST(TopInfoAreaPainter, AVertexTableWithoutHoWertFailsWhenThePainterIsMade) {
+    VertexTable table({{"1", "10"}},
+                      {{"INDEX", QdbWriter::Text, 8}, {"RE_WERT", QdbWriter::Number, 10}});
+    TTopInfoFrame frame;
+    try {
+        TopInfoAreaCatPainter painter(&frame, "AREAS");
+        FAIL() << "no error";
+    } catch (const EDataSetError& e) {
+        EXPECT_NE(std::string(e.what()).find("HO_WERT"), std::string::npos) << e.what();
+    }
+}
