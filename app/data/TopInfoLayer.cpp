@@ -3,6 +3,7 @@
 #include "DatabaseCodeword.h"
 #include "TQDBDataSet.h"
 #include "TopInfoFrame.h"
+#include "frame/ModuleResources.h"
 #include "frame/Paths.h"
 #include "map/DrawCoordTransformer.h"
 #include "map/EscapeWatcher.h"
@@ -185,30 +186,6 @@ bool TopInfoClickableLayer::ClickAtEvent(const MapEventInfo& event) {
     return ClickableLayer::ClickAtEvent(event);
 }
 
-QImage TopInfoCategoryBitmap(const QString& name) {
-    static const QString prefix = QStringLiteral("Modul_TopInfo_DBrix_");
-    if (!name.startsWith(prefix, Qt::CaseInsensitive))
-        return {};
-    bool ok = false;
-    const int number = name.mid(prefix.size()).toInt(&ok);
-    if (!ok || number < 1 || number > 12 || name.size() != prefix.size() + 2)
-        return {};
-    // A coloured disc per category with its number in white.
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 2));
-    painter.setBrush(QColor::fromHsv((number - 1) * 30, 220, 190));
-    painter.drawEllipse(QRectF(1, 1, 30, 30));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(14);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QString::number(number));
-    return image;
-}
-
 TopInfoBitmapCatPainter::TopInfoBitmapCatPainter(TTopInfoFrame* frame, QString bitmapName)
     : frame_(frame), bitmapName_(std::move(bitmapName)) {}
 
@@ -222,7 +199,7 @@ TopInfoBitmapCatPainter::Paint(TopInfoPaintContext& context) {
     if (!at)
         return nullptr;
     if (!bitmap_)
-        bitmap_ = TopInfoCategoryBitmap(bitmapName_);
+        bitmap_ = ModuleResources::Bitmap(bitmapName_);
     if (bitmap_->isNull() || !event.canvas)
         return nullptr;
     // Centred by the size on the device: the symbol keeps its place on a printer.

@@ -120,13 +120,10 @@ private:
     std::vector<std::unique_ptr<TopInfoClickableObject>> objects_;
 };
 
-// One of the program's own 32 x 32 category pictures ("Modul_TopInfo_DBrix_01" .. "_12"); null
-// for other names.
-QImage TopInfoCategoryBitmap(const QString& name);
-
 // Draws a category picture centred on each object's position, framed in red when selected.
 class TopInfoBitmapCatPainter : public TopInfoBaseCatPainter {
 public:
+    // The bitmap is one of the program's (ModuleResources::Bitmap), loaded on first use.
     TopInfoBitmapCatPainter(TTopInfoFrame* frame, QString bitmapName);
     std::unique_ptr<TopInfoClickableObject> Paint(TopInfoPaintContext& context) override;
 
