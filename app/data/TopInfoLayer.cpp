@@ -10,6 +10,7 @@
 #include "map/MapWindowInterface.h"
 #include "map/PointPainter.h"
 #include "platform/DeviceContext.h"
+#include "platform/Text.h"
 #include "util/AreaDrawer.h"
 #include "util/HitTests.h"
 
@@ -42,7 +43,7 @@ bool VertexPixel(const Coord& c) {
 
 TopInfoFrameClickableObject::TopInfoFrameClickableObject(TTopInfoFrame* frame, std::string key,
                                                          const std::string& title)
-    : frame_(frame), key_(std::move(key)), title_(QString::fromStdString(Trimmed(title))) {}
+    : frame_(frame), key_(std::move(key)), title_(Platform::FromAnsi(Trimmed(title))) {}
 
 bool TopInfoFrameClickableObject::Click() {
     frame_->SelectKey(key_);
