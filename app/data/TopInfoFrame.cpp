@@ -1,5 +1,7 @@
 #include "TopInfoFrame.h"
 
+#include "TopInfoLayer.h"
+
 #include "browser/BrowserInterface.h"
 #include "map/MapWindowInterface.h"
 #include "platform/Text.h"
@@ -73,7 +75,9 @@ int TTopInfoFrame::CompareNames(const QString& a, const QString& b) {
 }
 
 TTopInfoFrame::TTopInfoFrame(QWidget* parent)
-    : QWidget(parent), layout_(VisibleControlPanel = new QWidget, 8, 3) {
+    : QWidget(parent), layer_(std::make_unique<TopInfoClickableLayer>(this)),
+      layout_(VisibleControlPanel = new QWidget, 8, 3) {
+    AddMapEventListener(layer_.get());
     setObjectName(QStringLiteral("TopInfoFrame"));
     setMinimumWidth(245);
     auto* frameLayout = new QVBoxLayout(this);
@@ -144,7 +148,9 @@ TTopInfoFrame::TTopInfoFrame(QWidget* parent)
     connect(lstElements, &QListWidget::currentRowChanged, this, [this] { lstElementsClick(); });
 }
 
-TTopInfoFrame::~TTopInfoFrame() = default;
+TTopInfoFrame::~TTopInfoFrame() {
+    RemoveMapEventListener(layer_.get());
+}
 
 bool TTopInfoFrame::eventFilter(QObject* watched, QEvent* event) {
     // The visible control panel takes the control area's width, and its panels are anchored
@@ -330,10 +336,11 @@ void TTopInfoFrame::radShowInfoClick() {
 
 void TTopInfoFrame::chkShowClick() {
     const int mode = chkShow->isChecked() ? cmbShow->currentIndex() + 1 : 0;
-    if (mode == showMode_)
-        return;
-    showMode_ = mode;
-    RepaintMap();
+    layer_->SetShowMode(mode);
+}
+
+int TTopInfoFrame::GetShowMode() const {
+    return layer_->GetShowMode();
 }
 
 void TTopInfoFrame::cmbShowChange() {

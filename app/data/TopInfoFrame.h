@@ -15,6 +15,7 @@
 #include <vector>
 
 class QCheckBox;
+class TopInfoClickableLayer;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,7 +54,9 @@ public:
     QListWidget* GetElementList() const { return lstElements; }
     // What the map layer draws: 0 nothing, 1 the selected object, 2 the selected category (all
     // objects when the table has no categories), 3 everything.
-    int GetShowMode() const { return showMode_; }
+    int GetShowMode() const;
+    // The layer that draws the objects on the map; it is a map listener while the frame lives.
+    TopInfoClickableLayer& Layer() const { return *layer_; }
     // Called with the frame whenever the selection has changed.
     NotifyEvent::Dispatcher& SelectionDispatcher() { return selectionChanged_; }
 
@@ -100,7 +103,7 @@ private:
     TopInfoDataSource* source_ = nullptr;
     std::unique_ptr<TopInfoDataSource::RangeIterator> current_;
     bool showInfo_ = false;
-    int showMode_ = 0;
+    std::unique_ptr<TopInfoClickableLayer> layer_;
     int categoryIndex_ = -1;
     std::vector<std::string> categoryKeys_;
     int elementIndex_ = -1;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QtGlobal>
 
@@ -31,9 +32,35 @@ QPixmap Render(const QString& file, int size) {
     return pixmap;
 }
 
+// A coloured disc per category with its number in white.
+QImage CategoryBitmap(int number) {
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(QColor::fromHsv((number - 1) * 30, 220, 190));
+    painter.drawEllipse(QRectF(1, 1, 30, 30));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QString::number(number));
+    return image;
+}
+
 } // namespace
 
 namespace ModuleResources {
+
+QImage Bitmap(const QString& name) {
+    // The tourist-information categories 01 to 12.
+    static const QRegularExpression category(QStringLiteral("^Modul_TopInfo_DBrix_(\\d\\d)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = category.match(name);
+    const int number = m.hasMatch() ? m.captured(1).toInt() : 0;
+    return number >= 1 && number <= 12 ? CategoryBitmap(number) : QImage();
+}
 
 QPixmap ToolbarBitmap(const QString& key) {
     const QString file = FindResource("toolbar", key);

@@ -8,6 +8,7 @@
 #include "browser/TreeInfo.h"
 #include "data/OrtStraHaus.h"
 #include "data/PlaceSearch.h"
+#include "data/TopInfoDBrix.h"
 #include "data/WoPlaOnline.h"
 #include "elevation/DHM.h"
 #include "frame/Basis.h"
@@ -99,7 +100,8 @@ void TAppInitModule::InitApp() {
         "Mein Dorf, meine Stadt",
         std::string(kMyPlaceHost) + "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)");
     Modul::OrtOrtsteil_Online::AddLink("Wikipedia", std::string(kWikipediaHost) + "/wiki/$$(ORT)");
-    // 15. Tourist-info, topography and protected-areas pages (not built yet).
+    // 15. Tourist-info, topography and protected-areas pages (the latter two not built yet).
+    Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
     // 17. The map functions with their actions: centre, zoom with its three zoom actions,

@@ -274,8 +274,11 @@ TEST(ModuleResources, EveryKeyTheProgramUsesHasItsPicture) {
     }
     used.removeDuplicates();
     EXPECT_GT(sources, 0);
+    // A key names a tool bar picture or one of the program's bitmaps.
     for (const QString& key : used)
-        EXPECT_FALSE(ModuleResources::ToolbarBitmap(key).isNull()) << key.toStdString();
+        EXPECT_TRUE(!ModuleResources::ToolbarBitmap(key).isNull() ||
+                    !ModuleResources::Bitmap(key).isNull())
+            << key.toStdString();
     for (const QString& key : cursors)
         EXPECT_TRUE(ModuleResources::Cursor(key).has_value()) << key.toStdString();
 

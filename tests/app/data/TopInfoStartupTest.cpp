@@ -1,0 +1,137 @@
+// The tourist-information page of Talvora started on the sample data set (run under Xvfb): its
+// symbols show on the start map, and with the object-click function a click on one selects it
+// in the page and the information browser shows its page.
+
+#include "SampleDataSet.h"
+
+#include "startup/AppInitModule.h"
+
+#include "AnsweringPromptService.h"
+#include "BmpFiles.h"
+#include "PrivateRuntimeFolder.h"
+#include "browser/BrowserInterface.h"
+#include "browser/Quarnet_Browser.h"
+#include "data/TopInfoFrame.h"
+#include "data/TopInfoLayer.h"
+#include "frame/Basis.h"
+#include "frame/MainWindow.h"
+#include "map/MapFunction.h"
+#include "map/MapWindowInterface.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Brings the tab with that caption to front in whichever tab control has it.
+// The frame has no meta object of its own: found by its type among the widgets.
+TTopInfoFrame* FindFrame(QWidget* window) {
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (auto* frame = dynamic_cast<TTopInfoFrame*>(widget))
+            return frame;
+    return nullptr;
+}
+
+bool ShowTab(QWidget* window, const QString& caption) {
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption) {
+                tabs->setCurrentIndex(i);
+                return true;
+            }
+    return false;
+}
+
+QString Title(QWebEngineView* view) {
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(
+        "(() => { const t = document.getElementById('titel'); return t ? t.textContent : ''; })()",
+        [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    return result.toString();
+}
+
+} // namespace
+
+TEST(TopInfoStartup, SymbolsShowOnTheMapAndAClickShowsTheObjectsPage) {
+    TestSupport::TempDir dir;
+    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
+    std::filesystem::create_directories(dir.Path() / "bin");
+    PrivateRuntimeFolder runtime{dir.Path() / "run"};
+    AnsweringPromptService prompts;
+    Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
+    auto module = std::make_unique<AppInit::TAppInitModule>(dir.Path() / "bin");
+    ASSERT_FALSE(module->Basis().Terminated());
+    TMainWindow* window = module->Basis().MainWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QWidget* control = Interface::GetMapWindow()->GetMapControl();
+    ASSERT_NE(control, nullptr);
+
+    ASSERT_TRUE(ShowTab(window, QStringLiteral("Freizeit")));
+    ASSERT_TRUE(ShowTab(window, QStringLiteral("Tourist-Info")));
+    TTopInfoFrame* frame = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (frame = FindFrame(window)) != nullptr; }, 5000));
+
+    // Everything: the symbols of the objects around the start centre are drawn.
+    Interface::GetMapWindow()->ShowMapPage();
+    frame->cmbShow->setCurrentIndex(2);
+    emit frame->cmbShow->activated(2);
+    ASSERT_EQ(frame->GetShowMode(), 3);
+    TopInfoClickableLayer& layer = frame->Layer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !layer.Objects().empty(); }, 10000));
+    QPoint hit;
+    bool found = false;
+    for (int y = 0; y < control->height() && !found; y += 2)
+        for (int x = 0; x < control->width() && !found; x += 2)
+            if (layer.IsHit(x, y)) {
+                hit = QPoint(x, y);
+                found = true;
+            }
+    ASSERT_TRUE(found);
+    QString hint;
+    ASSERT_TRUE(layer.GetHint(hit.x(), hit.y(), hint));
+
+    // The object-click function is current; a click selects the object and shows its page.
+    QAction* objectClick = nullptr;
+    for (const QToolButton* button : window->tbToolbar()->findChildren<QToolButton*>())
+        if (button->defaultAction() &&
+            button->defaultAction()->toolTip().startsWith(QStringLiteral("Objekt identifizieren")))
+            objectClick = button->defaultAction();
+    ASSERT_NE(objectClick, nullptr);
+    objectClick->trigger();
+    frame->SelectKey(std::string());
+    QTest::mouseClick(control, Qt::LeftButton, {}, hit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->GetSelectedKey().empty(); }, 5000));
+    ASSERT_NE(frame->lstElements->currentItem(), nullptr);
+    EXPECT_EQ(frame->lstElements->currentItem()->text(), hint);
+
+    // The information page, brought to front, shows the clicked object's page.
+    TheBrowser->ShowPage();
+    auto* view = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
+    ASSERT_NE(view, nullptr);
+    QString title;
+    (void)QTest::qWaitFor(
+        [&] {
+            title = Title(view);
+            return title == hint;
+        },
+        30000);
+    EXPECT_EQ(title, hint) << frame->GetSelectedKey() << " "
+                           << view->url().toString().toStdString();
+    module.reset();
+}
