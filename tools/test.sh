@@ -30,5 +30,6 @@ cmake --build "$sanitize_build" --target "${sanitize_tests[@]}"
 labels=$(IFS='|'; echo "^(${sanitize_tests[*]})\$")
 (cd "$sanitize_build" &&
   ASAN_OPTIONS=halt_on_error=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions=$root/tools/lsan-suppressions.txt \
     ctest --output-on-failure -j "$(nproc)" -L "$labels") || status=1
 exit $status
