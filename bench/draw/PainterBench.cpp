@@ -23,16 +23,6 @@ namespace {
 constexpr int kElements = 5000;
 constexpr int kPointsEach = 10;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "draw_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 template <class P> std::unique_ptr<UD4::ElementInfo> Make() {
     return std::make_unique<UD4::ElementInfo>(std::make_unique<P>());
 }
@@ -87,7 +77,6 @@ struct Scene {
         }
     }
 
-    QApplication& app = App();
     TVaskWindow window{nullptr};
     MapWindowStub stub{window};
     MapEventInfo event;

@@ -10,8 +10,6 @@
 #include "map/MapEvents.h"
 #include "platform/DeviceContext.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -20,16 +18,6 @@
 namespace {
 
 constexpr int kVertices = 100000;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "drawutils_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // The map control with a small map at scroll position 0, installed as the main map window, and
 // a paint event on the image.
@@ -56,7 +44,6 @@ struct Scene {
         }
     }
 
-    QApplication& app = App();
     TVaskWindow window{nullptr};
     MapWindowStub stub{window};
     QImage image{1920, 1080, QImage::Format_RGB32};
