@@ -126,6 +126,7 @@ public:
     void SetRop2(Rop2 rop);
     const Pen& GetPen() const { return state_.pen; }
     const Brush& GetBrush() const { return state_.brush; }
+    const FontSpec& GetFont() const { return state_.font; }
 
     void FillRect(const QRect& r, COLORREF color);
     void InvertRect(const QRect& r);

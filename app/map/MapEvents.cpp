@@ -38,6 +38,8 @@ MapEventInfo::MapEventInfo(const TMessage& message) {
             doubleClick = row.doubleClick;
         }
     }
+    if (IsMouseMessage(message.Msg))
+        keys = message.WParam;
     if (message.Msg == WM_CHAR)
         character = char(message.WParam & 0xFF);
 }

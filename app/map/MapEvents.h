@@ -37,6 +37,7 @@ public:
     Coord position{VSK_KIND_CLIENTPIXEL, 0, 0, 0};
     int button = 0; // 0 left, 2 middle
     bool doubleClick = false;
+    uint32_t keys = 0; // mouse events: the message's key state (MapMessages::MK_...)
     char character = 0;
     Platform::DeviceContext* canvas = nullptr; // paint events only
 

@@ -27,6 +27,13 @@ constexpr UINT WM_MOUSEWHEEL = 0x20A;
 
 constexpr UINT SB_ENDSCROLL = 8;
 
+// The key state of a mouse message (its wParam): the buttons held and Shift and Ctrl.
+constexpr uint32_t MK_LBUTTON = 0x01;
+constexpr uint32_t MK_RBUTTON = 0x02;
+constexpr uint32_t MK_SHIFT = 0x04;
+constexpr uint32_t MK_CONTROL = 0x08;
+constexpr uint32_t MK_MBUTTON = 0x10;
+
 // Mouse messages: 0x200 .. 0x20D; key messages: 0x100 .. 0x108.
 constexpr bool IsMouseMessage(UINT msg) {
     return msg >= 0x200 && msg <= 0x20D;
@@ -38,7 +45,7 @@ constexpr bool IsKeyMessage(UINT msg) {
 } // namespace MapMessages
 
 // One message: its number and its two parameters. Mouse messages carry x in the low and y in
-// the high 16 bits of lParam.
+// the high 16 bits of lParam and the key state in wParam.
 struct TMessage {
     UINT Msg = 0;
     uint32_t WParam = 0;

@@ -66,6 +66,19 @@ private:
     std::unique_ptr<Platform::ImageDeviceContext> dc_;
 };
 
+// The key state of a mouse message: the buttons held after the event, Shift and Ctrl.
+uint32_t MouseKeyState(const QMouseEvent& event) {
+    uint32_t keys = 0;
+    const Qt::MouseButtons buttons = event.buttons();
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    keys |= buttons.testFlag(Qt::LeftButton) ? MK_LBUTTON : 0;
+    keys |= buttons.testFlag(Qt::RightButton) ? MK_RBUTTON : 0;
+    keys |= buttons.testFlag(Qt::MiddleButton) ? MK_MBUTTON : 0;
+    keys |= modifiers.testFlag(Qt::ShiftModifier) ? MK_SHIFT : 0;
+    keys |= modifiers.testFlag(Qt::ControlModifier) ? MK_CONTROL : 0;
+    return keys;
+}
+
 // The virtual-key code of a key, for the key-down and key-up messages.
 uint32_t VirtualKey(const QKeyEvent& event) {
     const int key = event.key();
@@ -570,8 +583,9 @@ bool TVaskWindow::viewportEvent(QEvent* event) {
         break;
     }
     if (msg) {
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        Message(TMessage{msg, 0, TMessage::PointParam(at.x(), at.y())});
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        Message(TMessage{msg, MouseKeyState(*mouse), TMessage::PointParam(at.x(), at.y())});
     }
     return handled;
 }
