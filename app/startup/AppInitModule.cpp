@@ -10,6 +10,7 @@
 #include "data/PlaceSearch.h"
 #include "data/TopInfoDBrix.h"
 #include "data/WoPlaOnline.h"
+#include "draw/ZeichnenV3.h"
 #include "elevation/DHM.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -114,7 +115,9 @@ void TAppInitModule::InitApp() {
     Modul::DHM::Create();
     Modul::MapLinks::Create();
     // 19. File loaders and savers (not built yet).
-    // 20. The drawing module and its add-ons (not built yet).
+    // 20. The drawing module (its add-ons not built yet); a drawing named on the command line
+    // shows its page with the drawing function current.
+    Modul::ZeichnenV3::Create(CommandLine);
     // 21. Print defaults; 22. print modules (not built yet).
     // 23. Overlay load/save menu (not built yet).
     // 24. Coordinate input page (not built yet); 25. the legend page.
