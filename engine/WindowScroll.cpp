@@ -99,8 +99,7 @@ QPoint AnchorOffset(int anchor, QSize client) {
     return {x, y};
 }
 
-int OriginAfterZoom(int origin, int clientExtent, double oldZoom, double newZoom, int range) {
-    const double centre = origin + clientExtent / 2;
+int OriginAfterZoom(int centre, int clientExtent, double oldZoom, double newZoom, int range) {
     const int moved =
         static_cast<int>(std::floor(centre / oldZoom * newZoom + 0.5)) - clientExtent / 2;
     return std::clamp(moved, 0, std::max(range, 0));

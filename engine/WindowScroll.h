@@ -54,8 +54,9 @@ ScrollFit FitScrollBars(QSize map, QSize client, bool horizontalAllowed, bool ve
 // 0x1 vertical centre, 0x2 bottom edge (neither: top). The offset of the anchor in the client.
 QPoint AnchorOffset(int anchor, QSize client);
 
-// The origin per axis that keeps the map pixel at the window's centre in place when the zoom
-// changes from `oldZoom` to `newZoom`, limited to 0 .. range.
-int OriginAfterZoom(int origin, int clientExtent, double oldZoom, double newZoom, int range);
+// The origin per axis that puts `centre`, the map pixel at the window's centre before the zoom
+// changed from `oldZoom` to `newZoom`, at the centre of the client extent again, limited to
+// 0 .. range.
+int OriginAfterZoom(int centre, int clientExtent, double oldZoom, double newZoom, int range);
 
 } // namespace Engine

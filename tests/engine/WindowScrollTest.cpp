@@ -100,9 +100,9 @@ TEST(WindowScroll, AnchorsAndTheZoomAboutTheCentre) {
     for (const auto& c : cases)
         EXPECT_EQ(Engine::AnchorOffset(c.anchor, client), c.offset) << c.anchor;
 
-    // Centre pixel 300 + 200 = 500 at zoom 1 is 1000 at zoom 2: origin 800.
-    EXPECT_EQ(Engine::OriginAfterZoom(300, 401, 1.0, 2.0, 5000), 800);
-    EXPECT_EQ(Engine::OriginAfterZoom(300, 401, 2.0, 1.0, 5000), 50);    // 250 - 200
-    EXPECT_EQ(Engine::OriginAfterZoom(100, 401, 2.0, 1.0, 5000), 0);     // negative
-    EXPECT_EQ(Engine::OriginAfterZoom(3000, 401, 1.0, 4.0, 5000), 5000); // beyond the range
+    // Centre pixel 500 at zoom 1 is 1000 at zoom 2: origin 800.
+    EXPECT_EQ(Engine::OriginAfterZoom(500, 401, 1.0, 2.0, 5000), 800);
+    EXPECT_EQ(Engine::OriginAfterZoom(500, 401, 2.0, 1.0, 5000), 50);    // 250 - 200
+    EXPECT_EQ(Engine::OriginAfterZoom(300, 401, 2.0, 1.0, 5000), 0);     // negative
+    EXPECT_EQ(Engine::OriginAfterZoom(3200, 401, 1.0, 4.0, 5000), 5000); // beyond the range
 }
