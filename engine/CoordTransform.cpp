@@ -3,6 +3,7 @@
 #include "Geodesy.h"
 #include "Georeference.h"
 #include "MapHandle.h"
+#include "MapWindow.h"
 #include "MosaicSource.h"
 
 namespace Engine {
@@ -49,6 +50,24 @@ HRESULT HandleTransform(const MapHandle& handle, const Coord& in, Coord& out) {
     return handle.source->TransformPixels(unzoomed, out);
 }
 
+bool IsWindowKind(DWORD kindWithoutFlags) {
+    return kindWithoutFlags == VSK_KIND_WINDOWPIXEL || kindWithoutFlags == VSK_KIND_CLIENTPIXEL;
+}
+
+// For a window kind: the map pixel kind (with the kind's flags) of the map the window shows,
+// and the offset of the kind's pixels from the map's (the scroll origin for client pixels).
+HRESULT MapPixelOfWindow(HWND window, DWORD kind, Coord& pixel, QPoint& offset) {
+    const VskWnd* w = VskWnd::Find(window);
+    if (!w)
+        return VSK_E_NOTMAPWINDOW;
+    if (!w->Map())
+        return VSK_E_NOMAP;
+    pixel = Coord{VSK_KIND_MAPPIXEL | (kind & kFlagBits), w->Map(), 0, 0};
+    const bool client = (kind & ~kFlagBits) == VSK_KIND_CLIENTPIXEL;
+    offset = client ? w->Origin() : QPoint(0, 0);
+    return TALVORA_S_OK;
+}
+
 Coord Geographic(const Geodesy::Geographic& g) {
     return {VSK_KIND_BESSEL, 0, g.longitude, g.latitude};
 }
@@ -67,11 +86,28 @@ HRESULT TransformCoordsEx(const Coord& in, Coord& out) {
     }
     const DWORD sourceKind = a & ~kFlagBits;
     const DWORD targetKind = b & ~kFlagBits;
-    // The engine has no map windows yet, so no context names one.
-    if (sourceKind == VSK_KIND_WINDOWPIXEL || sourceKind == VSK_KIND_CLIENTPIXEL ||
-        targetKind == VSK_KIND_WINDOWPIXEL || targetKind == VSK_KIND_CLIENTPIXEL)
-        return VSK_E_NOTMAPWINDOW;
-
+    // A window pixel is a pixel of the map the window shows; a client pixel is counted from the
+    // window's scroll origin.
+    if (IsWindowKind(sourceKind) || IsWindowKind(targetKind)) {
+        const bool source = IsWindowKind(sourceKind);
+        Coord pixel{};
+        QPoint offset;
+        const HRESULT found = source ? MapPixelOfWindow(in.context, a, pixel, offset)
+                                     : MapPixelOfWindow(out.context, b, pixel, offset);
+        if (Failed(found))
+            return found;
+        if (source) {
+            pixel.x = in.x + offset.x();
+            pixel.y = in.y + offset.y();
+            return TransformCoordsEx(pixel, out);
+        }
+        const HRESULT r = TransformCoordsEx(in, pixel);
+        if (Failed(r))
+            return r;
+        out.x = pixel.x - offset.x();
+        out.y = pixel.y - offset.y();
+        return r;
+    }
     if (sourceKind == VSK_KIND_MAPPIXEL) {
         const MapHandle* handle = MapHandle::Find(in.context);
         if (!handle)

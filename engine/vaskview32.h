@@ -171,6 +171,159 @@ VSK_API BOOL VSK_SetHighQuality(VSK_MapHandle map, BOOL on);
 VSK_API BOOL VSK_AskLayerActivation(VSK_MapHandle map, HWND owner);
 VSK_API BOOL VSK_AskDimmer(VSK_MapHandle map, HWND owner);
 
+
+/* Map windows. Three window classes show a map with scroll bars: "VaskGraphicWindow" (takes its
+ * host callback from the creation parameter), "VaskHelpWindow" (answers three messages of its
+ * own, below) and "VaskMfcWindow" (for hosts that set the callback themselves). A window is a
+ * 32-bit id; the VSK_Wnd_ functions answer FALSE, 0 or null for an id that names no map window,
+ * and those that act on the map for a window without one. */
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef WORD ATOM;
+
+/* The host's callback, asked about every message of its window: non-zero means handled. What a
+ * handled message answers, the host leaves with VSK_Wnd_SetResult. */
+typedef int (*VSK_HostCallback)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* The window procedure of the classes. */
+typedef LRESULT (*VSK_WndProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* Window messages, with the numbers and parameters of the system the interface comes from. */
+#define VSK_WM_DESTROY 0x0002u
+#define VSK_WM_SIZE 0x0005u           /* lParam: client width (low 16 bits) and height */
+#define VSK_WM_PAINT 0x000Fu          /* to the host: lParam the PAINTSTRUCT to draw over the map */
+#define VSK_WM_CLOSE 0x0010u
+#define VSK_WM_ERASEBKGND 0x0014u     /* wParam: the HDC */
+#define VSK_WM_NCCREATE 0x0081u       /* lParam: the CREATESTRUCT */
+#define VSK_WM_KEYDOWN 0x0100u        /* keys 0x100 .. 0x108; wParam: the virtual-key code */
+#define VSK_WM_KEYUP 0x0101u
+#define VSK_WM_CHAR 0x0102u           /* wParam: the character (Windows-1252) */
+#define VSK_WM_COMMAND 0x0111u        /* wParam: the command id (low 16 bits) */
+#define VSK_WM_HSCROLL 0x0114u        /* wParam: scroll code (low 16 bits), thumb (high 16 bits) */
+#define VSK_WM_VSCROLL 0x0115u
+#define VSK_WM_MOUSEMOVE 0x0200u      /* mouse 0x200 .. 0x209; wParam: MK_ bits; lParam: x, y */
+#define VSK_WM_LBUTTONDOWN 0x0201u
+#define VSK_WM_LBUTTONUP 0x0202u
+#define VSK_WM_LBUTTONDBLCLK 0x0203u
+#define VSK_WM_RBUTTONDOWN 0x0204u
+#define VSK_WM_RBUTTONUP 0x0205u
+#define VSK_WM_RBUTTONDBLCLK 0x0206u
+#define VSK_WM_MBUTTONDOWN 0x0207u
+#define VSK_WM_MBUTTONUP 0x0208u
+#define VSK_WM_MBUTTONDBLCLK 0x0209u
+#define VSK_WM_QUERYNEWPALETTE 0x030Fu
+#define VSK_WM_PALETTECHANGED 0x0311u /* wParam: the window that changed the palette */
+#define VSK_WM_USER 0x0400u           /* to the host before a paint */
+/* "VaskHelpWindow" only: 0x706A with wParam 1 or 2 answers 0; 0x706B writes the client width
+ * and height into the POINT lParam points to; 0x706C answers the map's palette group. */
+#define VSK_WM_HELP_QUERY 0x706Au
+#define VSK_WM_HELP_SIZE 0x706Bu
+#define VSK_WM_HELP_PALETTE 0x706Cu
+
+/* Mouse message bits of wParam. */
+#define VSK_MK_LBUTTON 0x01u
+#define VSK_MK_RBUTTON 0x02u
+#define VSK_MK_SHIFT 0x04u
+#define VSK_MK_CONTROL 0x08u
+#define VSK_MK_MBUTTON 0x10u
+
+/* Scroll codes of VSK_WM_HSCROLL and VSK_WM_VSCROLL. The map moves at the end of a scroll. */
+#define VSK_SB_LINEUP 0u
+#define VSK_SB_LINEDOWN 1u
+#define VSK_SB_PAGEUP 2u
+#define VSK_SB_PAGEDOWN 3u
+#define VSK_SB_THUMBPOSITION 4u
+#define VSK_SB_THUMBTRACK 5u
+#define VSK_SB_TOP 6u
+#define VSK_SB_BOTTOM 7u
+#define VSK_SB_ENDSCROLL 8u
+
+/* Style bits: the horizontal and the vertical scroll bar are allowed; the window is shown. */
+#define VSK_WS_HSCROLL 0x00100000u
+#define VSK_WS_VSCROLL 0x00200000u
+#define VSK_WS_VISIBLE 0x10000000u
+
+/* Commands (VSK_WM_COMMAND ids). Sent to the window: open a map through the file dialog, close
+ * it, close the window, the layer and the dimmer dialog. Sent to the host: VSK_CMD_OPEN when a
+ * map was opened (lParam: its path); VSK_CMD_CLOSE asking whether the map may close (lParam 1
+ * when the window closes, else 0; a non-zero answer vetoes); VSK_CMD_EXIT when it was closed;
+ * VSK_CMD_QUERYABORT after every drawn tile (non-zero stops the paint). Ids below VSK_CMD_OPEN
+ * go to the host as they came. */
+#define VSK_CMD_OPEN 0xFF00u
+#define VSK_CMD_CLOSE 0xFF01u
+#define VSK_CMD_EXIT 0xFF02u
+#define VSK_CMD_LAYERS 0xFF10u
+#define VSK_CMD_DIMMER 0xFF11u
+#define VSK_CMD_QUERYABORT 0xFFF0u
+
+/* The creation record, offered to the host with VSK_WM_NCCREATE. */
+typedef struct CREATESTRUCT {
+    void* lpCreateParams; /* "VaskGraphicWindow": the VSK_HostCallback */
+    HWND hwndParent;      /* the nearest map window above it, 0 for none */
+    DWORD style;
+    const char* lpszClass;
+} CREATESTRUCT;
+
+/* A paint: the device context, whether the background is to be erased and the rectangle to
+ * paint, in client pixels. */
+typedef struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+} PAINTSTRUCT;
+
+/* The client rectangle of the window a device context draws on, while the window paints or
+ * between VSK_Wnd_GetDC and VSK_Wnd_ReleaseDC; FALSE for a device context of no window. */
+VSK_API BOOL VSK_DC_GetClientRect(HDC dc, RECT* out);
+
+/* Registers the three classes (also done when the library loads); answers the last class atom.
+ * Makes no window. */
+VSK_API ATOM VSK_Wnd_Init(void);
+/* The window procedure of "VaskMfcWindow", for hosts that route messages themselves. */
+VSK_API VSK_WndProc VSK_Wnd_GetWndProc(void);
+/* What the host answers for a message it handled (the window's long 0). */
+VSK_API void VSK_Wnd_SetResult(HWND window, LRESULT result);
+/* Sets the host callback (the window's long 4); answers the one it replaces. */
+VSK_API VSK_HostCallback VSK_Wnd_SetHostCallback(HWND window, VSK_HostCallback callback);
+
+/* Opens a map into the window; errors are shown in a message box "Fehler!". */
+VSK_API BOOL VSK_Wnd_OpenFile(HWND window, const char* path);
+/* Closes the window's map unless the host vetoes. */
+VSK_API BOOL VSK_Wnd_CloseFile(HWND window);
+/* Scrolls the window so that the point lies at the anchor: 0x4 horizontal centre, 0x8 right
+ * edge, neither left edge; 0x1 vertical centre, 0x2 bottom edge, neither top edge. FALSE for a
+ * point outside the map. */
+VSK_API BOOL VSK_Wnd_SetPos(HWND window, const Coord* at, int anchor);
+/* The point at the anchor, in the kind and context inout names. */
+VSK_API BOOL VSK_Wnd_GetPos(HWND window, Coord* inout, int anchor);
+/* The largest zoomed map size the window opens (null: no limit); answers the height limit. */
+VSK_API int VSK_Wnd_SetMaxSize(HWND window, const int size[2]);
+/* The window's paint for a host that paints itself: draws the map into the paint rectangle,
+ * the device context registered and the wait cursor shown until VSK_Wnd_AfterPaint. */
+VSK_API BOOL VSK_Wnd_DoPaint(HWND window, PAINTSTRUCT* paint);
+VSK_API void VSK_Wnd_AfterPaint(HWND window, HDC dc);
+/* Set or clear kept style flags (VSK_WS_HSCROLL, VSK_WS_VSCROLL); answer the window's object. */
+VSK_API void* VSK_Wnd_EnableFlags(HWND window, DWORD bits);
+VSK_API void* VSK_Wnd_DisableFlags(HWND window, DWORD bits);
+/* A device context that draws on the window at once, registered until released. */
+VSK_API HDC VSK_Wnd_GetDC(HWND window);
+VSK_API void VSK_Wnd_ReleaseDC(HWND window, HDC dc);
+VSK_API BOOL VSK_Wnd_CommonizePalette(HWND window, int unused);
+/* The map functions on the window's map; those that change what shows repaint the window. */
+VSK_API int VSK_Wnd_GetNumLayers(HWND window);
+VSK_API const char* VSK_Wnd_GetLayerName(HWND window, int index);
+VSK_API DWORD VSK_Wnd_GetLayerActivation(HWND window);
+VSK_API BOOL VSK_Wnd_SetLayerActivation(HWND window, DWORD mask);
+VSK_API BOOL VSK_Wnd_AskLayerActivation(HWND window, HWND owner);
+VSK_API int VSK_Wnd_GetDimmer(HWND window);
+VSK_API BOOL VSK_Wnd_SetDimmer(HWND window, int level);
+VSK_API BOOL VSK_Wnd_AskDimmer(HWND window, HWND owner);
+VSK_API BOOL VSK_Wnd_GetZoomFactor(HWND window, double* out);
+/* Zooms about the window's centre; the factor used is written back. */
+VSK_API BOOL VSK_Wnd_SetZoomFactor(HWND window, double* inout);
+VSK_API BOOL VSK_Wnd_GetHighQuality(HWND window);
+VSK_API BOOL VSK_Wnd_SetHighQuality(HWND window, BOOL on);
+
 #ifdef __cplusplus
 }
 #endif

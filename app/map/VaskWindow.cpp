@@ -30,11 +30,13 @@ using OverlayDrawFunction = void (*)(VSK_MapHandle map, Platform::DeviceContext*
 
 OverlayDrawFunction overlayDraw = nullptr;
 
-// Once per process: binds the overlay plug-in beside the program. A missing plug-in or entry
-// leaves painting to VSK_Draw and is not reported.
+// Once per process: registers the engine's window classes, then binds the overlay plug-in
+// beside the program. A missing plug-in or entry leaves painting to VSK_Draw and is not
+// reported.
 void InitUnit() {
     static std::once_flag once;
     std::call_once(once, [] {
+        VSK_Wnd_Init();
         static Platform::LibraryLoader overlay = Platform::LibraryLoader::BesideModule(
             "VSK_Overlay", reinterpret_cast<const void*>(&InitUnit));
         overlayDraw = overlay.Function<OverlayDrawFunction>("VSK_Overlay_Draw");
