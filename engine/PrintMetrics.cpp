@@ -3,6 +3,7 @@
 #include "CoordTransform.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Engine {
 
@@ -49,6 +50,21 @@ std::optional<ScaleBarStep> ScaleBarStepFor(double metresPerPixel, int labelLeng
         }
     }
     return step;
+}
+
+PrintedPage LimitToLargestSize(PrintedPage page, int largestWidthMm, int largestHeightMm,
+                               bool portraitReference) {
+    if ((largestWidthMm < largestHeightMm) != portraitReference)
+        std::swap(largestWidthMm, largestHeightMm);
+    if (largestWidthMm > 0 && largestWidthMm < page.widthMm) {
+        page.widthPixels = int(std::lround(page.widthPixels * largestWidthMm / page.widthMm));
+        page.widthMm = largestWidthMm;
+    }
+    if (largestHeightMm > 0 && largestHeightMm < page.heightMm) {
+        page.heightPixels = int(std::lround(page.heightPixels * largestHeightMm / page.heightMm));
+        page.heightMm = largestHeightMm;
+    }
+    return page;
 }
 
 } // namespace Engine

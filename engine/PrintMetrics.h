@@ -1,6 +1,6 @@
 #pragma once
-// The measures a printed map is scaled and labelled by: the ground length of one map pixel and
-// the step of the scale bar.
+// The measures a printed map is scaled and labelled by: the ground length of one map pixel, the
+// step of the scale bar and the part of the page the map may take.
 
 #include "MapHandle.h"
 
@@ -26,5 +26,19 @@ struct ScaleBarStep {
 // rounded up to 1, 2 or 5 times a power of ten. Nothing when metres per device pixel is not a
 // positive finite number, as for a map without a georeference.
 std::optional<ScaleBarStep> ScaleBarStepFor(double metresPerPixel, int labelLength);
+
+// The part of a page a map is printed on: its size in millimetres and in device pixels.
+struct PrintedPage {
+    double widthMm = 0;
+    double heightMm = 0;
+    int widthPixels = 0;
+    int heightPixels = 0;
+};
+
+// The page limited to the largest printed size. The largest sides are first turned to the
+// orientation of the reference (portrait when narrower than high); a largest side smaller than
+// the page's becomes the page's, and its pixels shrink in proportion. A side of 0 limits nothing.
+PrintedPage LimitToLargestSize(PrintedPage page, int largestWidthMm, int largestHeightMm,
+                               bool portraitReference);
 
 } // namespace Engine

@@ -78,3 +78,35 @@ TEST(PrintMetrics, ScaleBarStepRoundsUpToOneTwoOrFive) {
     for (double metresPerPixel : {0.0, -1.0, kNaN, kInf, -kInf})
         EXPECT_FALSE(Engine::ScaleBarStepFor(metresPerPixel, 50)) << metresPerPixel;
 }
+
+TEST(PrintMetrics, LargestPrintedSizeTurnsToTheReferenceAndLimitsThePage) {
+    using Engine::PrintedPage;
+    const PrintedPage landscape{280, 200, 6614, 4724};
+    const PrintedPage portrait{210, 297, 4960, 7016};
+    const struct {
+        PrintedPage page;
+        int largestWidth;
+        int largestHeight;
+        bool portraitReference;
+        PrintedPage limited;
+    } cases[] = {
+        // 200 x 280 is turned to the landscape page and limits nothing.
+        {landscape, 200, 280, false, landscape},
+        {portrait, 100, 150, true, {100, 150, 2362, 3543}},
+        {portrait, 150, 100, true, {100, 150, 2362, 3543}},
+        // A landscape reference (a wide window) on a portrait page: 280 x 200 limits the height.
+        {portrait, 200, 280, false, {210, 200, 4960, 4725}},
+        {portrait, 300, 400, true, portrait},
+        {portrait, 0, 0, true, portrait},
+        {portrait, 0, 100, true, {210, 100, 4960, 2362}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.largestWidth << " x " << c.largestHeight);
+        const PrintedPage limited = Engine::LimitToLargestSize(
+            c.page, c.largestWidth, c.largestHeight, c.portraitReference);
+        EXPECT_DOUBLE_EQ(limited.widthMm, c.limited.widthMm);
+        EXPECT_DOUBLE_EQ(limited.heightMm, c.limited.heightMm);
+        EXPECT_EQ(limited.widthPixels, c.limited.widthPixels);
+        EXPECT_EQ(limited.heightPixels, c.limited.heightPixels);
+    }
+}
