@@ -324,6 +324,27 @@ VSK_API BOOL VSK_Wnd_SetZoomFactor(HWND window, double* inout);
 VSK_API BOOL VSK_Wnd_GetHighQuality(HWND window);
 VSK_API BOOL VSK_Wnd_SetHighQuality(HWND window, BOOL on);
 
+/* Printing a map window's map on one page. The flags: bit 0 draws a scale bar in place of the
+ * line "Maßstab 1:n". The page text (Windows-1252, lines split at CR and LF) is printed
+ * above the scale. A scale denominator of 0 fits the window's view to the page; otherwise the
+ * page shows the map at that scale around the window's centre. The largest printed size limits
+ * the page, its sides turned to the orientation of the page (at a scale) or of the window's
+ * client area (fitted); a side of 0 limits nothing. */
+typedef struct PrintParams {
+    HWND owner;
+    HWND window;
+    DWORD flags;
+    const char* text;
+    double scale;
+    WORD largestWidthMm;
+    WORD largestHeightMm;
+} PrintParams;
+#define VSK_PRINT_SCALEBAR 0x1u
+/* TRUE when the page was printed; the host's callback draws over the map on every band. */
+VSK_API BOOL VSK_Print(const PrintParams* params);
+/* TRUE while the DC is the printer DC of a running print and the host is drawing a band. */
+VSK_API BOOL VSK_IsPrintDC(HDC dc);
+
 #ifdef __cplusplus
 }
 #endif

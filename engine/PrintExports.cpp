@@ -1,0 +1,24 @@
+// The exported printing functions.
+
+#include "ExportGuard.h"
+#include "PrintDC.h"
+#include "PrintJob.h"
+
+#include "engine/vaskview32.h"
+
+extern "C" {
+
+BOOL VSK_Print(const PrintParams* params) {
+    return Engine::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!params)
+            return FALSE;
+        Engine::PrintJob job(*params, Engine::FindPrintedWindow(params->window));
+        return job.Run() ? TRUE : FALSE;
+    });
+}
+
+BOOL VSK_IsPrintDC(HDC dc) {
+    return Engine::PrintedMapArea(dc) ? TRUE : FALSE;
+}
+
+} // extern "C"

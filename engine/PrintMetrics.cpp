@@ -1,0 +1,70 @@
+#include "PrintMetrics.h"
+
+#include "CoordTransform.h"
+
+#include <cmath>
+#include <utility>
+
+namespace Engine {
+
+std::optional<double> MapPixelMetres(VSK_MapHandle map) {
+    if (!MapHandle::Find(map))
+        return std::nullopt;
+    // Both points in the zone of the first, so that a zone border between them cannot count.
+    Coord first{VSK_KIND_GK, 0, 0, 0};
+    if (!TransformCoords(Coord{VSK_KIND_MAPPIXEL | VSK_KIND_FLAG_NOCLAMP, map, 0, 0}, first))
+        return std::nullopt;
+    Coord second{VSK_KIND_GK, first.context, 0, 0};
+    if (!TransformCoords(Coord{VSK_KIND_MAPPIXEL | VSK_KIND_FLAG_NOCLAMP, map, 1, 0}, second))
+        return std::nullopt;
+    const double metres = std::hypot(second.x - first.x, second.y - first.y);
+    if (!std::isfinite(metres) || metres <= 0)
+        return std::nullopt;
+    return metres;
+}
+
+std::optional<ScaleBarStep> ScaleBarStepFor(double metresPerPixel, int labelLength) {
+    const double length = labelLength * metresPerPixel;
+    if (!std::isfinite(length) || length <= 0 || metresPerPixel <= 0)
+        return std::nullopt;
+    // length = scaled x power with scaled in [1, 10].
+    const double power = std::pow(10.0, std::floor(std::log10(length)));
+    const double scaled = length / power;
+    ScaleBarStep step;
+    step.metres = scaled > 5 ? power * 10 : scaled > 2 ? power * 5 : scaled > 1 ? power * 2 : power;
+    step.pixels = step.metres / metresPerPixel;
+    struct Unit {
+        double below;
+        const char* name;
+        double perMetre;
+    };
+    static constexpr Unit kUnits[] = {
+        {0.01, "mm", 1000}, {1, "cm", 100}, {1000, "m", 1}, {1e6, "km", 1e-3}};
+    step.unit = "tkm";
+    step.perMetre = 1e-6;
+    for (const Unit& unit : kUnits) {
+        if (step.metres < unit.below) {
+            step.unit = unit.name;
+            step.perMetre = unit.perMetre;
+            break;
+        }
+    }
+    return step;
+}
+
+PrintedPage LimitToLargestSize(PrintedPage page, int largestWidthMm, int largestHeightMm,
+                               bool portraitReference) {
+    if ((largestWidthMm < largestHeightMm) != portraitReference)
+        std::swap(largestWidthMm, largestHeightMm);
+    if (largestWidthMm > 0 && largestWidthMm < page.widthMm) {
+        page.widthPixels = int(std::lround(page.widthPixels * largestWidthMm / page.widthMm));
+        page.widthMm = largestWidthMm;
+    }
+    if (largestHeightMm > 0 && largestHeightMm < page.heightMm) {
+        page.heightPixels = int(std::lround(page.heightPixels * largestHeightMm / page.heightMm));
+        page.heightMm = largestHeightMm;
+    }
+    return page;
+}
+
+} // namespace Engine
