@@ -250,6 +250,17 @@ void TTopInfoFrame::FillElements() {
     }
 }
 
+void TTopInfoFrame::RefillElements() {
+    FillElements();
+    int row = -1;
+    for (int i = 0; i < lstElements->count() && row < 0 && !selectedKey_.empty(); ++i)
+        if (KeyOf(lstElements->item(i)) == selectedKey_)
+            row = i;
+    SelectRow(row);
+    lstElementsClick();
+    RepaintMap();
+}
+
 void TTopInfoFrame::SelectRow(int row) {
     const QSignalBlocker blocker(lstElements);
     lstElements->setCurrentRow(row);

@@ -35,6 +35,9 @@ public:
     void SetPageBase(const std::string& folder);
     // A page-specific control (a filter or drawing options) below the frame's own ones.
     void AddControlPanel(QWidget* control);
+    // Lists the objects of the category again (the source's acceptance changed). The selection
+    // stays when its object is still listed, else there is none.
+    void RefillElements();
     // Selects the object with that key, switching the category first if needed.
     void SelectKey(const std::string& key);
     // The selected category's key; "?"s (which no key begins with) when none is selected, or

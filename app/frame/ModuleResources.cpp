@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QtGlobal>
@@ -49,6 +50,30 @@ QImage CategoryBitmap(int number) {
     return image;
 }
 
+// A boundary stone: a grey stone with a rounded top, its letter carved in dark red.
+QImage BoundaryStoneBitmap(QChar letter) {
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath stone;
+    stone.moveTo(5, 31);
+    stone.lineTo(5, 12);
+    stone.arcTo(QRectF(5, 1, 22, 22), 180, -180);
+    stone.lineTo(27, 31);
+    stone.closeSubpath();
+    painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+    painter.setBrush(QColor(170, 165, 150));
+    painter.drawPath(stone);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(120, 0, 0));
+    painter.drawText(QRect(5, 8, 22, 22), Qt::AlignCenter, QString(letter));
+    return image;
+}
+
 } // namespace
 
 namespace ModuleResources {
@@ -57,6 +82,11 @@ QImage Bitmap(const QString& name) {
     // The tourist-information categories 01 to 12.
     static const QRegularExpression category(QStringLiteral("^Modul_TopInfo_DBrix_(\\d\\d)$"),
                                              QRegularExpression::CaseInsensitiveOption);
+    // The boundary stones A to H.
+    static const QRegularExpression stone(QStringLiteral("^Ritterstein([A-H])$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch s = stone.match(name); s.hasMatch())
+        return BoundaryStoneBitmap(s.captured(1).toUpper().at(0));
     const QRegularExpressionMatch m = category.match(name);
     const int number = m.hasMatch() ? m.captured(1).toInt() : 0;
     return number >= 1 && number <= 12 ? CategoryBitmap(number) : QImage();

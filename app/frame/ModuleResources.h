@@ -19,8 +19,9 @@ constexpr int kToolImageSize = 24;
 
 // Null when the key has no picture.
 QPixmap ToolbarBitmap(const QString& key);
-// The program's own bitmaps (map symbols, 32 x 32 for the topic categories), by name in any
-// letter case; null for a name without one.
+// The program's own bitmaps (map symbols, 32 x 32 for the topic categories and the boundary
+// stones "RittersteinA" to "RittersteinH"), by name in any letter case; null for a name without
+// one.
 QImage Bitmap(const QString& name);
 // None when the key has no cursor; the cursor's hot spot is the middle of its picture.
 std::optional<QCursor> Cursor(const QString& key);

@@ -8,7 +8,9 @@
 #include "browser/TreeInfo.h"
 #include "data/OrtStraHaus.h"
 #include "data/PlaceSearch.h"
+#include "data/TopInfoBerge.h"
 #include "data/TopInfoDBrix.h"
+#include "data/TopInfoLandschaft.h"
 #include "data/WoPlaOnline.h"
 #include "draw/ZeichnenV3.h"
 #include "elevation/DHM.h"
@@ -37,6 +39,8 @@ constexpr const char* kCopyright =
 // Hosts of the place search's online links.
 constexpr const char* kMyPlaceHost = "http://www.statistik.example";
 constexpr const char* kWikipediaHost = "http://de.wikipedia.org";
+// Host of the protected areas' online pages.
+constexpr const char* kNatureReserveHost = "http://www.naturschutz.example";
 
 } // namespace
 
@@ -101,8 +105,12 @@ void TAppInitModule::InitApp() {
         "Mein Dorf, meine Stadt",
         std::string(kMyPlaceHost) + "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)");
     Modul::OrtOrtsteil_Online::AddLink("Wikipedia", std::string(kWikipediaHost) + "/wiki/$$(ORT)");
-    // 15. Tourist-info, topography and protected-areas pages (the latter two not built yet).
+    // 15. Tourist-info, topography (not built yet) and protected-areas pages, the protected
+    // areas' online address base and online frame.
     Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
+    Modul::Gebiete::Create("Landschaft|Naturschutzgebiete", "Naturs");
+    Modul::Gebiete_Naturschutz_Online::Create(std::string(kNatureReserveHost) +
+                                              "/bxcd/naturschutzgebiete.php?q=");
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
     // 17. The map functions with their actions: centre, zoom with its three zoom actions,
@@ -125,8 +133,10 @@ void TAppInitModule::InitApp() {
     // 26. The edition's help; the about action.
     cd.AddHelp();
     Modul::Help_AboutHTML::Create();
-    // 27. The address page; 28. GPS dialog action; 29. mountains page (not built yet).
+    // 27. The address page; 28. GPS dialog action (not built yet).
     Modul::OrtStraHaus::Create(true, "Ortssuche|Adressen");
+    // 29. The mountains page; the names have their own state on the main map.
+    Modul::DBrix_Berge::Create(3, "Landschaft|Berge");
     // 30. The edition's rescue points and boundary stones.
     cd.AddRescuePoints();
     cd.AddBoundaryStones();

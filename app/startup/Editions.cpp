@@ -4,6 +4,8 @@
 
 #include "browser/BrowserForwardBack.h"
 #include "browser/BrowserPages.h"
+#include "data/TopInfoBerge.h"
+#include "data/TopInfoLandschaft.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
 #include "map/ComparisonMap.h"
@@ -184,6 +186,14 @@ void CD3::AddHelp() {
 
 void NachCD3::AddHelp() {
     Modul::Help_HelpCHM::Create();
+}
+
+void NachCD3::AddRescuePoints() {
+    Modul::Daten_Rettungspunkte::Create("Talvora|Rettungspunkte");
+}
+
+void CD5::AddBoundaryStones() {
+    Modul::Daten_Rittersteine::Create("Landschaft|Rittersteine");
 }
 
 void NachCD5::AddBrowserForwardBack() {

@@ -63,20 +63,22 @@ public:
     void AddHelp() override;
 };
 
-// Editions after 3 add the rescue-points page, the cycle-trail page (neither built yet) and
-// compiled help.
+// Editions after 3 add the rescue-points page, the cycle-trail page (not built yet) and compiled
+// help.
 class NachCD3 : public AbstractSingleCD {
 public:
+    void AddRescuePoints() override;
     void AddHelp() override;
 
 protected:
     using AbstractSingleCD::AbstractSingleCD;
 };
 
-// Edition 5 adds the boundary-stone page (not built yet).
+// Edition 5 adds the boundary-stone page.
 class CD5 : public NachCD3 {
 public:
     CD5();
+    void AddBoundaryStones() override;
 };
 
 // Editions after 5 add the browser's back/forward bar.

@@ -3,6 +3,7 @@
 #include "Addresses.h"
 #include "ImageTileSource.h"
 #include "InfoPages.h"
+#include "LandscapeTables.h"
 #include "MapRenderer.h"
 #include "PlaceTables.h"
 #include "SymbolIcons.h"
@@ -145,6 +146,8 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
                    {terrain.Places().begin(), terrain.Places().begin() + 1 + towns});
     written.push_back(fs::path("DATEN") / "ADRESSEN.QDB");
     written.push_back(WriteTopInfoTable(base / "DATEN", *edition));
+    for (const fs::path& table : WriteLandscapeTables(base / "DATEN", *edition))
+        written.push_back(table);
     return written;
 }
 

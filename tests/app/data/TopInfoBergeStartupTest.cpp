@@ -1,0 +1,94 @@
+// The landscape's topic pages of Talvora started on the sample data set of edition 5 (run under
+// Xvfb): each page lists its objects and marks them on the start map, and with the object-click
+// function a click on a mountain selects it in its page.
+
+#include "SampleProgram.h"
+
+#include "data/TopInfoBerge.h"
+#include "data/TopInfoFrame.h"
+#include "data/TopInfoLandschaft.h"
+#include "map/MapWindowInterface.h"
+
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+bool ShowTab(QWidget* window, const QString& caption) {
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption) {
+                tabs->setCurrentIndex(i);
+                return true;
+            }
+    return false;
+}
+
+// A client pixel where the layer has an object; none when there is none.
+std::optional<QPoint> FindHit(TopInfoClickableLayer& layer, const QWidget* control) {
+    for (int y = 0; y < control->height(); y += 2)
+        for (int x = 0; x < control->width(); x += 2)
+            if (layer.IsHit(x, y))
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(TopicPagesStartup, EachPageListsAndMarksItsObjectsAndAClickSelectsAMountain) {
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    QWidget* window = program.window;
+    QWidget* control = Interface::GetMapWindow()->GetMapControl();
+    ASSERT_NE(control, nullptr);
+
+    const struct {
+        const char* folder;
+        const char* page;
+        TTopInfoFrame* (*frame)();
+    } pages[] = {
+        {"Landschaft", "Naturschutzgebiete", &Modul::Gebiete::Frame},
+        {"Landschaft", "Rittersteine", &Modul::Daten_Rittersteine::Frame},
+        {"Talvora", "Rettungspunkte", &Modul::Daten_Rettungspunkte::Frame},
+        {"Landschaft", "Berge", &Modul::DBrix_Berge::Frame},
+    };
+    TTopInfoFrame* frame = nullptr;
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        ASSERT_TRUE(ShowTab(window, QString::fromLatin1(p.folder)));
+        ASSERT_TRUE(ShowTab(window, QString::fromLatin1(p.page)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (frame = p.frame()) != nullptr; }, 5000));
+        EXPECT_GT(frame->lstElements->count(), 1);
+        EXPECT_TRUE(program.prompts.messages.empty());
+        Interface::GetMapWindow()->ShowMapPage();
+        Interface::GetMapWindow()->Invalidate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->Layer().Objects().empty(); }, 10000));
+    }
+
+    // The mountains page is the last shown: a click on one of its points selects the mountain.
+    ASSERT_EQ(frame, Modul::DBrix_Berge::Frame());
+    const std::optional<QPoint> hit = FindHit(frame->Layer(), control);
+    ASSERT_TRUE(hit);
+    QString hint;
+    ASSERT_TRUE(frame->Layer().GetHint(hit->x(), hit->y(), hint));
+    QAction* objectClick = nullptr;
+    for (const QToolButton* button : program.window->tbToolbar()->findChildren<QToolButton*>())
+        if (button->defaultAction() &&
+            button->defaultAction()->toolTip().startsWith(QStringLiteral("Objekt identifizieren")))
+            objectClick = button->defaultAction();
+    ASSERT_NE(objectClick, nullptr);
+    objectClick->trigger();
+    frame->SelectKey(std::string());
+    QTest::mouseClick(control, Qt::LeftButton, {}, *hit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->GetSelectedKey().empty(); }, 5000));
+    ASSERT_NE(frame->lstElements->currentItem(), nullptr);
+    EXPECT_EQ(frame->lstElements->currentItem()->text(), hint);
+    program.module.reset();
+}
