@@ -18,7 +18,9 @@
 #include "frame/DataPages.h"
 #include "frame/EscapedException.h"
 #include "frame/MainWindow.h"
+#include "map/Dimmer.h"
 #include "map/Kartenfolge.h"
+#include "map/LayerFrame.h"
 #include "map/MapFunctions.h"
 #include "map/MapTopSelector.h"
 #include "map/MapWindowModule.h"
@@ -97,7 +99,9 @@ void TAppInitModule::InitApp() {
     Modul::Kartenfolge::RegisterMapSequence(2);
     // 12. The map back/forward buttons.
     Modul::KartenfolgeButtons::Create();
-    // 13. Layers and dimmer actions (not built yet).
+    // 13. The layer action, then the dimmer actions.
+    Modul::View_Layers2::Create();
+    Modul::View_Dimmer::Create();
     // 14. The place-search page with its online links.
     Modul::OrtOrtsteil::Create("Ortssuche|Gemeinden");
     Modul::OrtOrtsteil_Online::Create();
