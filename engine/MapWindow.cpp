@@ -717,10 +717,26 @@ bool VskWnd::SetPos(const Coord& at, int anchor) {
     return true;
 }
 
+QPoint VskWnd::Position(unsigned anchor) const {
+    return Origin() + AnchorOffset(int(anchor), client_->size());
+}
+
+void VskWnd::PaintHost(HDC dc) {
+    if (!host_)
+        return;
+    PAINTSTRUCT paint{};
+    paint.hdc = dc;
+    host_(0, VSK_WM_PAINT, 0, reinterpret_cast<LPARAM>(&paint));
+}
+
+PrintedWindow* FindPrintedWindow(HWND window) {
+    return VskWnd::Find(window);
+}
+
 bool VskWnd::GetPos(Coord& inout, int anchor) const {
     if (!map_)
         return false;
-    const QPoint at = Origin() + AnchorOffset(anchor, client_->size());
+    const QPoint at = Position(unsigned(anchor));
     return TransformCoords(Coord{VSK_KIND_MAPPIXEL, map_, double(at.x()), double(at.y())}, inout);
 }
 

@@ -7,6 +7,7 @@
 // The client area paints into a backing image (the window's last frame); the map is drawn from
 // the applied scroll origin, which follows the scroll bars when a scroll action ends.
 
+#include "PrintJob.h"
 #include "WindowScroll.h"
 
 #include "engine/vaskview32.h"
@@ -36,7 +37,7 @@ enum class WindowClass { Graphic, Help, Mfc };
 // loads, before any application exists). Answers the atom of the last class.
 ATOM RegisterWindowClasses();
 
-class VskWnd : public QWidget {
+class VskWnd : public QWidget, public PrintedWindow {
 public:
     // Makes a window of a registered class (the name compared without regard to case) below
     // `parent`, with the style bits and the creation parameter its WM_NCCREATE receives; for
@@ -54,16 +55,20 @@ public:
     HWND Id() const { return id_; }
     WindowClass Class() const { return class_; }
     // The map shown, 0 for none.
-    VSK_MapHandle Map() const { return map_; }
+    VSK_MapHandle Map() const override { return map_; }
     // Its zoom, 1 without a map.
     double Zoom() const;
     // The client area (the window without its scroll bars) and its widget.
-    QSize ClientSize() const;
+    QSize ClientSize() const override;
     QWidget* Client() const { return client_; }
     QScrollBar* Bar(Qt::Orientation orientation) const;
     const ScrollAxis& Axis(Qt::Orientation orientation) const;
     // The zoomed map pixel at the client's top-left corner.
     QPoint Origin() const { return {x_.applied, y_.applied}; }
+    // The zoomed map pixel at the anchor's point of the client area.
+    QPoint Position(unsigned anchor) const override;
+    // Lets the host draw over a printed band (see PrintedWindow).
+    void PaintHost(HDC dc) override;
     // The window's long 0 (what a message the host handled answers) and long 4 (the host).
     void SetResult(LRESULT result) { result_ = result; }
     VSK_HostCallback Host() const { return host_; }

@@ -37,7 +37,8 @@ public:
     virtual void PaintHost(HDC dc) = 0;
 };
 
-// The printed window of a window id, null for an id that names no map window.
+// The printed window of a window id (the engine's map window), null for an id that names no
+// map window.
 PrintedWindow* FindPrintedWindow(HWND window);
 
 // The bands a page is printed in, top to bottom.

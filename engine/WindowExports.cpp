@@ -5,6 +5,7 @@
 #include "ExportGuard.h"
 #include "MapHandle.h"
 #include "MapWindow.h"
+#include "PrintDC.h"
 
 #include "engine/vaskview32.h"
 
@@ -31,7 +32,10 @@ QWidget* DialogParent(VskWnd& window, HWND owner) {
 extern "C" {
 
 BOOL VSK_DC_GetClientRect(HDC dc, RECT* out) {
-    const auto rect = Engine::FindDcClientRect(dc);
+    // A printer DC answers the map area on its page.
+    auto rect = Engine::PrintedMapArea(dc);
+    if (!rect)
+        rect = Engine::FindDcClientRect(dc);
     if (!rect || !out)
         return FALSE;
     *out = *rect;

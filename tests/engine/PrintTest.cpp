@@ -1,6 +1,7 @@
 // Printing a map window's map to a PDF at 600 dpi, read back with poppler's tools.
 
 #include "EngineTestSupport.h"
+#include "MapWindow.h"
 #include "PrintDC.h"
 #include "PrintJob.h"
 
@@ -414,6 +415,39 @@ TEST_F(Printing, NoMapNoDialogNoPrinter) {
     EXPECT_FALSE(Print(25000));
     expectOneMessage(QString());
     EXPECT_EQ(window.paints, 0);
+}
+
+// Printing a map window of the engine by its id: the host's callback draws on the print DC,
+// which answers the map area on the page.
+TEST_F(Printing, AMapWindowIsPrintedByItsId) {
+    static std::vector<std::pair<bool, std::optional<RECT>>> hostPaints;
+    hostPaints.clear();
+    const auto host = [](HWND window, UINT message, WPARAM, LPARAM lParam) -> int {
+        if (window != 0 || message != VSK_WM_PAINT)
+            return 0;
+        const HDC dc = reinterpret_cast<const PAINTSTRUCT*>(lParam)->hdc;
+        RECT area{};
+        const bool known = VSK_DC_GetClientRect(dc, &area);
+        hostPaints.emplace_back(VSK_IsPrintDC(dc),
+                                known ? std::optional<RECT>(area) : std::nullopt);
+        return 1;
+    };
+    const HWND id =
+        Engine::VskWnd::Create("VaskGraphicWindow", nullptr, 0, reinterpret_cast<void*>(+host));
+    ASSERT_NE(id, 0u);
+    Engine::VskWnd::Find(id)->resize(kMapSize, kMapSize);
+    ASSERT_TRUE(VSK_Wnd_OpenFile(id, SaveMap(dir, "gk.vsk", 1, kGk).c_str()));
+
+    prompts.printAnswers.push_back(true);
+    const PrintParams params{0, id, 0, nullptr, 25000, 0, 0};
+    EXPECT_TRUE(VSK_Print(&params));
+    EXPECT_NEAR(MarkerDistance(Rendered()), 40.0 / kMmPerPixel, 1 + 100 * kZoomStep / 2);
+    ASSERT_EQ(hostPaints.size(), 1u);
+    EXPECT_TRUE(hostPaints[0].first);
+    ASSERT_TRUE(hostPaints[0].second);
+    EXPECT_EQ(hostPaints[0].second->right, kPageWidth);
+    EXPECT_EQ(hostPaints[0].second->bottom, kPageHeight);
+    delete Engine::VskWnd::Find(id);
 }
 
 TEST(PrintExports, AreExportedByName) {
