@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -52,21 +53,22 @@ bool IsClientPixelKind(DWORD kind) {
     return (kind & ~kFlagBits) > VSK_KIND_WINDOWPIXEL;
 }
 
-// The head of the chain by default: draws into the window's backing image.
-class DefaultPaintStrategy : public TVaskWindow::TPaintStrategy {
-public:
-    Platform::DeviceContext* BeginStaticPaint(TVaskWindow& window,
-                                              TVaskWindow::PaintStruct& ps) override {
-        dc_ = std::make_unique<Platform::ImageDeviceContext>(window.Backing());
-        dc_->IntersectClipRect(ps.rcPaint);
-        return dc_.get();
-    }
-    void EndStaticPaint(TVaskWindow&, TVaskWindow::PaintStruct&) override { dc_.reset(); }
-    void DynamicPaintAll(TVaskWindow&) override {}
-
-private:
-    std::unique_ptr<Platform::ImageDeviceContext> dc_;
-};
+// Calls f(piece, shift) for the parts of a client rectangle that lie unbroken in a wrapped-around
+// image of `size` whose client origin lies at `origin`: the piece lies at piece + shift there.
+template <class F>
+void ForEachPiece(const QRect& rect, const QSize& size, const QPoint& origin, F&& f) {
+    const int splitX = size.width() - origin.x();
+    const int splitY = size.height() - origin.y();
+    const int w = size.width(), h = size.height();
+    const QRect quadrants[4] = {QRect(0, 0, splitX, splitY), QRect(splitX, 0, w - splitX, splitY),
+                                QRect(0, splitY, splitX, h - splitY),
+                                QRect(splitX, splitY, w - splitX, h - splitY)};
+    const QPoint shifts[4] = {origin, origin - QPoint(w, 0), origin - QPoint(0, h),
+                              origin - QPoint(w, h)};
+    for (int i = 0; i < 4; ++i)
+        if (const QRect piece = rect.intersected(quadrants[i]); !piece.isEmpty())
+            f(piece, shifts[i]);
+}
 
 // The key state of a mouse message: the buttons held after the event, Shift and Ctrl.
 uint32_t MouseKeyState(const QMouseEvent& event) {
@@ -130,6 +132,22 @@ uint32_t VirtualKey(const QKeyEvent& event) {
 } // namespace
 
 TVaskWindow::TPaintStrategy::~TPaintStrategy() = default;
+
+// The head of the chain by default: draws into the window's frame, or straight onto the screen.
+class TVaskWindow::DefaultPaintStrategy : public TVaskWindow::TPaintStrategy {
+public:
+    Platform::DeviceContext* BeginStaticPaint(TVaskWindow& window,
+                                              TVaskWindow::PaintStruct& ps) override {
+        dc_ = std::make_unique<Platform::ImageDeviceContext>(*window.target_);
+        dc_->IntersectClipRect(ps.rcPaint);
+        return dc_.get();
+    }
+    void EndStaticPaint(TVaskWindow&, TVaskWindow::PaintStruct&) override { dc_.reset(); }
+    void DynamicPaintAll(TVaskWindow&) override {}
+
+private:
+    std::unique_ptr<Platform::ImageDeviceContext> dc_;
+};
 
 TVaskWindow::TVaskWindow(QWidget* owner)
     : QAbstractScrollArea(owner), strategy_(std::make_unique<DefaultPaintStrategy>()) {
@@ -439,15 +457,90 @@ void TVaskWindow::Invalidate() {
 }
 
 void TVaskWindow::Invalidate(const QRect& rect) {
-    invalid_ += rect;
+    valid_ -= rect;
     viewport()->update(rect);
 }
 
 std::unique_ptr<Platform::DeviceContext> TVaskWindow::Canvas() {
-    if (backing_.size() != viewport()->size())
-        viewport()->repaint();
+    CompleteFrame();
     drawnOutsidePaint_ = true;
     return std::make_unique<Platform::WindowDeviceContext>(viewport(), backing_);
+}
+
+QImage& TVaskWindow::Backing() {
+    CompleteFrame();
+    return backing_;
+}
+
+// Paints what the frame is missing into it, unwrapped, so that it holds the whole client area.
+void TVaskWindow::CompleteFrame() {
+    const QRect client = viewport()->rect();
+    if (backing_.size() != client.size()) {
+        backing_ = QImage(client.size(), QImage::Format_RGB32);
+        origin_ = QPoint();
+        valid_ = QRegion();
+    }
+    UnwrapFrame();
+    const QRegion missing = QRegion(client) - valid_;
+    // Complete before painting: a link of the chain may ask for the frame while it paints.
+    valid_ = client;
+    for (const QRect& r : missing)
+        DoPaint(r);
+}
+
+// Turns the wrapped-around frame in place so that its origin lies at the image's corner again.
+void TVaskWindow::UnwrapFrame() {
+    if (origin_.isNull())
+        return;
+    auto* bits = reinterpret_cast<QRgb*>(backing_.bits());
+    const int w = backing_.width();
+    const int h = backing_.height();
+    if (origin_.x() != 0)
+        for (int y = 0; y < h; ++y)
+            std::rotate(bits + size_t(y) * size_t(w), bits + size_t(y) * size_t(w) + origin_.x(),
+                        bits + size_t(y + 1) * size_t(w));
+    if (origin_.y() != 0)
+        std::rotate(bits, bits + size_t(origin_.y()) * size_t(w), bits + size_t(h) * size_t(w));
+    origin_ = QPoint();
+}
+
+// Copies a client rectangle of the frame into an image of the client area's geometry, or back.
+void TVaskWindow::CopyFrame(const QRect& rect, QImage& screen, bool intoFrame) {
+    ForEachPiece(rect, backing_.size(), origin_, [&](const QRect& piece, const QPoint& shift) {
+        const size_t bytes = size_t(piece.width()) * 4;
+        for (int y = piece.top(); y <= piece.bottom(); ++y) {
+            uchar* frame = backing_.scanLine(y + shift.y()) + size_t(piece.left() + shift.x()) * 4;
+            uchar* shown = screen.scanLine(y) + size_t(piece.left()) * 4;
+            if (intoFrame)
+                std::memcpy(frame, shown, bytes);
+            else
+                std::memcpy(shown, frame, bytes);
+        }
+    });
+}
+
+// The screen's buffer under the viewport, as an image over the same memory, while the paint goes
+// into a true-colour image of one pixel per pixel: drawing into it draws what drawing into the
+// frame would. None otherwise (a scaled screen, another format, a printer or picture).
+std::optional<QImage> TVaskWindow::ScreenImage() {
+    QPainter painter(viewport());
+    const QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    const QTransform transform = painter.deviceTransform();
+    painter.end();
+    if (!device || device->devType() != QInternal::Image ||
+        transform.type() > QTransform::TxTranslate)
+        return std::nullopt;
+    const auto* image = static_cast<const QImage*>(device);
+    const QPoint at(int(transform.dx()), int(transform.dy()));
+    const QRect area = viewport()->rect().translated(at);
+    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 ||
+        QPointF(at) != transform.map(QPointF()) || !image->rect().contains(area))
+        return std::nullopt;
+    // Written as it stands, shared or not, as the painter would.
+    uchar* bits = const_cast<uchar*>(image->constBits()) +
+                  qsizetype(at.y()) * image->bytesPerLine() + qsizetype(at.x()) * 4;
+    return QImage(bits, area.width(), area.height(), image->bytesPerLine(), QImage::Format_RGB32);
 }
 
 void TVaskWindow::InsertPaintStrategy(std::unique_ptr<TPaintStrategy> strategy) {
@@ -456,23 +549,50 @@ void TVaskWindow::InsertPaintStrategy(std::unique_ptr<TPaintStrategy> strategy) 
 }
 
 void TVaskWindow::paintEvent(QPaintEvent* event) {
-    const QSize client = viewport()->size();
-    if (backing_.size() != client) {
-        backing_ = QImage(client, QImage::Format_RGB32);
-        invalid_ = QRegion(viewport()->rect());
+    const QRect client = viewport()->rect();
+    if (backing_.size() != client.size()) {
+        backing_ = QImage(client.size(), QImage::Format_RGB32);
+        origin_ = QPoint();
+        valid_ = QRegion();
     }
+    const QRegion exposed = event->region().intersected(client);
     // The strips a scroll uncovered are painted one by one; any other change as one rectangle.
-    const QRegion invalid = invalid_.intersected(viewport()->rect());
-    invalid_ = QRegion();
-    if (shifted_) {
-        for (const QRect& rect : invalid)
-            DoPaint(rect);
-    } else if (!invalid.isEmpty()) {
-        DoPaint(invalid.boundingRect());
-    }
+    const QRegion missing = exposed - valid_;
+    const QRegion fresh = shifted_ || missing.isEmpty() ? missing : QRegion(missing.boundingRect());
+    // After scrolling by lines the frame keeps what is drawn, so that the next lines copy it
+    // rather than draw it again; after a page or a full repaint that would be a second pass over
+    // the window, so the frame goes without it until it is needed.
+    const bool keep = shifted_ && 2 * uncovered_ <= qint64(client.width()) * client.height();
     shifted_ = false;
+    uncovered_ = 0;
+    std::optional<QImage> screen;
+    if (dynamic_cast<DefaultPaintStrategy*>(strategy_.get()))
+        screen = ScreenImage();
+    paintedOnScreen_ = screen.has_value();
+    if (screen) {
+        // Every exposed pixel is written once: the fresh part drawn onto the screen, the rest
+        // copied from the frame.
+        target_ = &*screen;
+        for (const QRect& r : fresh)
+            DoPaint(r);
+        target_ = &backing_;
+        for (const QRect& r : exposed - fresh)
+            CopyFrame(r, *screen, false);
+        if (keep) {
+            for (const QRect& r : fresh)
+                CopyFrame(r, *screen, true);
+            valid_ += fresh;
+        } else {
+            valid_ -= fresh;
+        }
+        return;
+    }
+    UnwrapFrame();
+    valid_ += fresh;
+    for (const QRect& r : fresh)
+        DoPaint(r);
     QPainter painter(viewport());
-    for (const QRect& r : event->region())
+    for (const QRect& r : exposed)
         painter.drawImage(r, backing_, r);
 }
 
@@ -522,32 +642,28 @@ void TVaskWindow::scrollContentsBy(int dx, int dy) {
         Invalidate();
 }
 
-// Moves the last frame by (dx, dy) as the map moves, on the screen and in the backing image,
-// and marks only the uncovered strips for painting, when the moved frame holds nothing but what
+// Moves the frame by (dx, dy) as the map moves, by moving the origin of the wrapped-around image,
+// and leaves only the uncovered strips to be painted, when the moved frame holds nothing but what
 // painting would draw there again: the default paint chain, no overlay, no drawing made outside
-// a paint, and an OnPaint that follows the map (or none).
+// a paint, and an OnPaint that follows the map (or none). When paints go onto the screen, the
+// whole window is shown again, the kept part copied from the frame once; otherwise the screen
+// moves its own pixels and only the strips are shown, as the frame must be unwrapped first.
 bool TVaskWindow::ShiftFrame(int dx, int dy) {
     const QRect client = viewport()->rect();
     if (backing_.size() != client.size() || drawnOutsidePaint_ || overlayList_ ||
         (OnPaint && !OnPaintFollowsMap) || !dynamic_cast<DefaultPaintStrategy*>(strategy_.get()) ||
         std::abs(dx) >= client.width() || std::abs(dy) >= client.height())
         return false;
-    const QRect kept = client.translated(dx, dy).intersected(client);
-    const size_t bytes = size_t(kept.width()) * 4;
-    const auto move = [&](int y) {
-        std::memmove(backing_.scanLine(y) + size_t(kept.left()) * 4,
-                     backing_.constScanLine(y - dy) + size_t(kept.left() - dx) * 4, bytes);
-    };
-    if (dy > 0)
-        for (int y = kept.bottom(); y >= kept.top(); --y)
-            move(y);
-    else
-        for (int y = kept.top(); y <= kept.bottom(); ++y)
-            move(y);
-    // Parts still to be painted move with the frame.
-    invalid_ = invalid_.translated(dx, dy).intersected(client) + (QRegion(client) - kept);
+    const QSize size = backing_.size();
+    origin_ = QPoint((origin_.x() - dx + size.width()) % size.width(),
+                     (origin_.y() - dy + size.height()) % size.height());
+    valid_ = valid_.translated(dx, dy).intersected(client);
     shifted_ = true;
-    viewport()->scroll(dx, dy);
+    uncovered_ += qint64(std::abs(dx)) * client.height() + qint64(std::abs(dy)) * client.width();
+    if (paintedOnScreen_)
+        viewport()->update();
+    else
+        viewport()->scroll(dx, dy);
     return true;
 }
 

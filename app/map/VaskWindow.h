@@ -4,10 +4,13 @@
 // zoom shows the same place, and tells its owner about scrolling, zooming and map changes
 // (OnNotify), its paint (OnPaint) and its mouse, key and end-of-scroll messages (OnMessage).
 //
-// The viewport keeps a backing image of its last frame. A paint event redraws the map into it
-// only where the map was invalidated, then copies it to the screen; drawing outside a paint
-// event goes into the backing image through Canvas() and shows at once. Scrolling moves the
-// frame and repaints only the uncovered strips when that gives what a full repaint would give.
+// The viewport keeps a backing image of its frame. Where that image holds the frame, a paint
+// event copies it to the screen; where it does not (the map was invalidated there, or a scroll
+// uncovered it), the paint draws the map straight onto the screen when the screen is a plain
+// true-colour image, else into the backing image first. Drawing outside a paint event goes into
+// the backing image through Canvas() (which first completes it) and shows at once. The backing
+// image wraps around: a scroll that keeps the frame only moves its origin and repaints the
+// uncovered strips, when that gives what a full repaint would give.
 
 #include "MapMessage.h"
 
@@ -125,8 +128,8 @@ public:
     void Invalidate(const QRect& rect);
     // Draws onto the window outside a paint: into the backing image, shown at once.
     std::unique_ptr<Platform::DeviceContext> Canvas();
-    // The last painted frame, at the client size.
-    QImage& Backing() { return backing_; }
+    // The frame, at the client size, completed and unwrapped first where needed.
+    QImage& Backing();
 
     TPaintStrategy& PaintStrategy() { return *strategy_; }
     // Puts a link in front of the chain; it receives the old head as its next link.
@@ -146,6 +149,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class DefaultPaintStrategy;
+
     void TakeRequest(double zoom, const std::optional<Coord>& center);
     // Opens `file` under the name `path` (an empty path closes the map); no file leaves the old
     // map open.
@@ -158,6 +163,10 @@ private:
     void DoNotify(int level);
     void DoPaint(const QRect& rect);
     bool ShiftFrame(int dx, int dy);
+    std::optional<QImage> ScreenImage();
+    void CopyFrame(const QRect& rect, QImage& screen, bool intoFrame);
+    void UnwrapFrame();
+    void CompleteFrame();
     void PaintBackground(Platform::DeviceContext& dc, const QRect& rect);
     void Message(const TMessage& message);
     void UserScrolled(int bar);
@@ -170,12 +179,21 @@ private:
     std::optional<Coord> center_;
     int suspended_ = 0;
     std::unique_ptr<TPaintStrategy> strategy_;
+    // The frame, wrapped around: client pixel p lies at (p + origin_) modulo the image size.
     QImage backing_;
-    QRegion invalid_;
+    QPoint origin_;
+    // Where backing_ holds the frame, in client pixels.
+    QRegion valid_;
+    // The image the default paint link draws into: backing_, or the screen during a paint.
+    QImage* target_ = &backing_;
     // Something was drawn onto the frame outside a paint since the map was last painted whole.
     bool drawnOutsidePaint_ = false;
-    // The frame was moved since the last paint: what is to be painted are strips.
+    // The last paint drew onto the screen's own image.
+    bool paintedOnScreen_ = false;
+    // The frame was moved since the last paint: what is missing are strips.
     bool shifted_ = false;
+    // The area uncovered by the scrolls since the last paint, in pixels, counted generously.
+    qint64 uncovered_ = 0;
     // Per scroll bar (0 horizontal, 1 vertical): a user scroll waits for its end, and the mouse
     // is down on the bar.
     bool scrollPending_[2] = {false, false};

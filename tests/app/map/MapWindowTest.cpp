@@ -10,6 +10,7 @@
 #include "VskFixture.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
+#include "platform/DeviceContext.h"
 #include "platform/Numbers.h"
 
 #include <QMainWindow>
@@ -247,6 +248,112 @@ TEST_F(VaskWindowTest, ScrollingGivesTheFrameOfAFullRepaint) {
         EXPECT_EQ(window.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32),
                   window.Backing());
     }
+}
+
+// What the screen shows of the map window's client area.
+QImage Shown(TVaskWindow& window) {
+    const QRect client(window.viewport()->mapTo(&window, QPoint()), window.viewport()->size());
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .copy(client)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Scrolls by lines and pages along both axes, one after the other without a full repaint in
+// between, then draws outside a paint and inverts a frame as a dragged rectangle does. After each
+// step the screen shows, and the window's frame holds, what a second window repainted whole at
+// the same place shows with the same map-bound mark on top; the scrolls paint only strips.
+TEST_F(VaskWindowTest, ScrollsShowWhatAFullRepaintShows) {
+    TVaskWindow plain(nullptr);
+    plain.resize(window.size());
+    plain.show();
+    plain.SetPathName(map.path);
+    for (TVaskWindow* w : {&window, &plain}) {
+        w->OnPaint = [](TVaskWindow& sender, TVaskWindow::PaintStruct& ps) {
+            const QPoint at(300 - sender.HorzScrollPos(), 250 - sender.VertScrollPos());
+            ps.dc->FillRect(QRect(at, QSize(9, 7)), TALVORA_RGB(255, 0, 255));
+        };
+        w->OnPaintFollowsMap = true;
+        w->SetCenterPos(Pixel(VSK_KIND_MAPPIXEL, 400, 300));
+        w->Invalidate();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(plain.viewport()->size(), Client());
+    const auto repainted = [&] {
+        plain.horizontalScrollBar()->setValue(window.HorzScrollPos());
+        plain.verticalScrollBar()->setValue(window.VertScrollPos());
+        plain.Invalidate();
+        QCoreApplication::processEvents();
+        return Shown(plain);
+    };
+    QRegion painted;
+    const auto counting = window.OnPaint;
+    window.OnPaint = [&](TVaskWindow& sender, TVaskWindow::PaintStruct& ps) {
+        painted += ps.rcPaint;
+        counting(sender, ps);
+    };
+
+    // Lines as the arrow keys take them, and nearly a page: a whole page repaints the window.
+    const int line = window.horizontalScrollBar()->singleStep();
+    const QSize page = Client() - QSize(10, 10);
+    const QSize steps[] = {{line, 0},
+                           {0, line},
+                           {page.width(), 0},
+                           {0, page.height()},
+                           {-line, -line},
+                           {-page.width(), line},
+                           {line, -page.height()},
+                           {-line, 0}};
+    bool first = true;
+    for (const QSize& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.width() << ", " << step.height());
+        painted = QRegion();
+        window.horizontalScrollBar()->setValue(window.HorzScrollPos() + step.width());
+        window.verticalScrollBar()->setValue(window.VertScrollPos() + step.height());
+        QCoreApplication::processEvents();
+        // The first scroll after a full repaint draws the kept part as well: the frame does not
+        // hold it yet.
+        EXPECT_FALSE(painted.isEmpty());
+        if (!first) {
+            EXPECT_NE(painted, QRegion(QRect(QPoint(), Client())))
+                << "only what the frame lacks is painted";
+        }
+        first = false;
+        EXPECT_EQ(Shown(window), repainted());
+    }
+    EXPECT_EQ(window.Backing(), repainted()) << "the frame completed and unwrapped";
+
+    // Drawn outside a paint after the scrolls: onto the frame as a full repaint shows it.
+    QImage expected = repainted();
+    window.Canvas()->FillRect(QRect(30, 20, 10, 10), TALVORA_RGB(0, 255, 0));
+    QCoreApplication::processEvents();
+    Platform::ImageDeviceContext(expected).FillRect(QRect(30, 20, 10, 10), TALVORA_RGB(0, 255, 0));
+    EXPECT_EQ(Shown(window), expected);
+    EXPECT_EQ(window.Backing(), expected);
+
+    // A scroll, then a frame inverted and inverted back as a dragged rectangle draws it.
+    window.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCoreApplication::processEvents();
+    expected = repainted();
+    EXPECT_EQ(Shown(window), expected);
+    const QPoint corners[] = {{10, 10}, {10, 60}, {90, 60}, {90, 10}, {10, 10}};
+    const auto invert = [&](Platform::DeviceContext& dc) {
+        dc.SetRop2(Platform::Rop2::Not);
+        dc.Polyline(corners);
+    };
+    invert(*window.Canvas());
+    QCoreApplication::processEvents();
+    QImage inverted = expected.copy();
+    {
+        Platform::ImageDeviceContext dc(inverted);
+        invert(dc);
+    }
+    EXPECT_EQ(Shown(window), inverted);
+    invert(*window.Canvas());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(window), expected);
+    EXPECT_EQ(window.Backing(), expected);
 }
 
 TEST_F(VaskWindowTest, UserScrollingNotifiesOnceAtItsEnd) {
