@@ -1,14 +1,16 @@
 // The topic layer painting on an image, each against plain QPainter calls that draw the same
-// pixels: 5,000 symbols of the twelve categories in mode 3 against QPainter::drawImage of the
-// same bitmaps, and one area of 100,000 vertices against QPainter::drawPolygon of the same
-// pixels with the same pen and hatch.
+// pixels (checked before timing): 5,000 symbols of the twelve categories in mode 3 against
+// QPainter::drawImage of the same bitmaps, and one area of 100,000 vertices against
+// QPainter::drawPolygon of the same pixels with the layer's pen and hatch.
 //
 // The objects come from a table through the table source and the vertices from a vertex table,
-// both written as the data set's tables are (full pages), so that every paint reads the tables
-// as the program does. A map repaint (scrolling, an exposed window) paints the same objects
-// again: the repaint benchmarks paint repeatedly with the painters kept. The area's first paint
-// makes a new painter each time, which opens the vertex table afresh, as the first paint after
-// the page is opened does.
+// both written with full pages as the data set's tables are. The event's world coordinates are
+// client pixels, so the layer's own work is measured and no map conversion. What is repeated is
+// what a map repaint (scrolling, an uncovered window) does: the same objects painted again by
+// the same painters. The symbols' table then comes from the page cache; the vertex table's 3.4
+// MiB of pages do not fit the 2 MiB cache, so every paint reads them from the file again. The
+// area's first paint makes a new painter each time, which opens the vertex table afresh, as the
+// first paint after the program made the painter does.
 
 #include "QdbTableWriter.h"
 #include "data/DatabaseCodeword.h"
