@@ -8,8 +8,8 @@
 
 namespace QDB {
 
-const uint8_t* RowField::Bytes(const QDBRecords& cursor) const {
-    return cursor.GetBuffer() + offset_;
+HRESULT RowField::GetNative(const QDBRecords& cursor, void* out) const {
+    return GetNativeIn(cursor.GetBuffer(), out);
 }
 
 HRESULT RowField::GetInteger(const QDBRecords&, int32_t&) const {
@@ -29,15 +29,15 @@ HRESULT RowField::GetText(const QDBRecords&, char*) const {
     return TALVORA_E_FAIL;
 }
 
-HRESULT StringField::GetNative(const QDBRecords& cursor, void* out) const {
-    return GetText(cursor, static_cast<char*>(out));
+HRESULT StringField::GetNativeIn(const uint8_t* record, void* out) const {
+    const std::string_view text = TextIn(record);
+    std::memcpy(out, text.data(), text.size());
+    static_cast<char*>(out)[text.size()] = '\0';
+    return TALVORA_S_OK;
 }
 
 HRESULT StringField::GetText(const QDBRecords& cursor, char* out) const {
-    const std::string_view text = TextIn(cursor.GetBuffer());
-    std::memcpy(out, text.data(), text.size());
-    out[text.size()] = '\0';
-    return TALVORA_S_OK;
+    return StringField::GetNativeIn(cursor.GetBuffer(), out);
 }
 
 std::string_view StringField::TextIn(const uint8_t* record) const {
@@ -46,31 +46,29 @@ std::string_view StringField::TextIn(const uint8_t* record) const {
     return std::string_view(bytes, zero ? static_cast<const char*>(zero) - bytes : GetSize());
 }
 
-HRESULT NumberStringField::GetNative(const QDBRecords& cursor, void* out) const {
-    return GetDouble(cursor, *static_cast<double*>(out));
+HRESULT NumberStringField::GetNativeIn(const uint8_t* record, void* out) const {
+    const std::optional<double> value = Platform::ParseDouble(TextIn(record));
+    if (!value)
+        return TALVORA_E_FAIL;
+    *static_cast<double*>(out) = *value;
+    return TALVORA_S_OK;
 }
 
 HRESULT NumberStringField::GetDouble(const QDBRecords& cursor, double& out) const {
-    std::vector<char> text(GetSize() + 1);
-    GetText(cursor, text.data());
-    const std::optional<double> value = Platform::ParseDouble(text.data());
-    if (!value)
-        return TALVORA_E_FAIL;
-    out = *value;
-    return TALVORA_S_OK;
+    return GetNativeIn(cursor.GetBuffer(), &out);
 }
 
-HRESULT IntegerField::GetNative(const QDBRecords& cursor, void* out) const {
-    return GetInteger(cursor, *static_cast<int32_t*>(out));
-}
-
-HRESULT IntegerField::GetInteger(const QDBRecords& cursor, int32_t& out) const {
-    const uint8_t* bytes = Bytes(cursor);
+HRESULT IntegerField::GetNativeIn(const uint8_t* record, void* out) const {
+    const uint8_t* bytes = record + GetOffset();
     uint32_t value = 0;
     for (uint32_t i = 0; i < GetSize(); ++i)
         value = (value << 8) | bytes[i];
-    out = static_cast<int32_t>(value);
+    *static_cast<int32_t*>(out) = static_cast<int32_t>(value);
     return TALVORA_S_OK;
+}
+
+HRESULT IntegerField::GetInteger(const QDBRecords& cursor, int32_t& out) const {
+    return GetNativeIn(cursor.GetBuffer(), &out);
 }
 
 HRESULT IntegerField::GetText(const QDBRecords& cursor, char* out) const {

@@ -27,7 +27,9 @@ public:
     virtual char GetType() const = 0;
     // The value in the kind's own form: text into a buffer of GetTextCapacity() bytes, a double
     // or an int32_t.
-    virtual HRESULT GetNative(const QDBRecords& cursor, void* out) const = 0;
+    HRESULT GetNative(const QDBRecords& cursor, void* out) const;
+    // The same from a record read in place (QDBRecords::ReadRun).
+    virtual HRESULT GetNativeIn(const uint8_t* record, void* out) const = 0;
     virtual HRESULT GetInteger(const QDBRecords& cursor, int32_t& out) const;
     // The integer taken as unsigned.
     virtual HRESULT GetDouble(const QDBRecords& cursor, double& out) const;
@@ -35,9 +37,6 @@ public:
     virtual HRESULT GetText(const QDBRecords& cursor, char* out) const;
     // The stored size + 1 for text; integers need room for ten digits whatever their size.
     virtual uint32_t GetTextCapacity() const { return size_ + 1; }
-
-protected:
-    const uint8_t* Bytes(const QDBRecords& cursor) const;
 
 private:
     std::string name_;
@@ -50,7 +49,7 @@ class StringField : public RowField {
 public:
     using RowField::RowField;
     char GetType() const override { return 's'; }
-    HRESULT GetNative(const QDBRecords& cursor, void* out) const override;
+    HRESULT GetNativeIn(const uint8_t* record, void* out) const override;
     HRESULT GetText(const QDBRecords& cursor, char* out) const override;
     // The text in a record read in place: up to the first zero byte or the full width.
     std::string_view TextIn(const uint8_t* record) const;
@@ -61,7 +60,7 @@ class NumberStringField : public StringField {
 public:
     using StringField::StringField;
     char GetType() const override { return 'f'; }
-    HRESULT GetNative(const QDBRecords& cursor, void* out) const override;
+    HRESULT GetNativeIn(const uint8_t* record, void* out) const override;
     HRESULT GetDouble(const QDBRecords& cursor, double& out) const override;
 };
 
@@ -70,7 +69,7 @@ class IntegerField : public RowField {
 public:
     using RowField::RowField;
     char GetType() const override { return 'd'; }
-    HRESULT GetNative(const QDBRecords& cursor, void* out) const override;
+    HRESULT GetNativeIn(const uint8_t* record, void* out) const override;
     HRESULT GetInteger(const QDBRecords& cursor, int32_t& out) const override;
     HRESULT GetText(const QDBRecords& cursor, char* out) const override;
     uint32_t GetTextCapacity() const override { return 11; }

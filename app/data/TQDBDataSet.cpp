@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -25,24 +26,37 @@ TQDBField::TQDBField(TQDBDataSet& dataSet, int fieldNo, const QDB::RowField& fil
     : dataSet_(dataSet), fieldNo_(fieldNo), fileField_(fileField), type_(TypeOf(fileField)),
       size_(type_ == TFieldType::String ? static_cast<int>(fileField.GetSize()) + 1 : 0) {}
 
-std::string TQDBField::AsString() const {
+bool TQDBField::Read(const uint8_t* record, void* buffer) const {
+    if (!record)
+        return dataSet_.GetFieldData(dataSet_.RecNo(), fieldNo_, buffer);
+    return fileField_.GetNativeIn(record, buffer) == TALVORA_S_OK;
+}
+
+std::string TQDBField::StringIn(const uint8_t* record) const {
     if (type_ == TFieldType::String) {
-        std::vector<char> buffer(fileField_.GetTextCapacity());
-        if (!dataSet_.GetFieldData(dataSet_.RecNo(), fieldNo_, buffer.data()))
+        // Texts of the tables are at most 255 bytes wide: no allocation for the buffer.
+        std::array<char, 256> small;
+        std::vector<char> large;
+        char* buffer = small.data();
+        if (fileField_.GetTextCapacity() > small.size()) {
+            large.resize(fileField_.GetTextCapacity());
+            buffer = large.data();
+        }
+        if (!Read(record, buffer))
             return {};
-        return buffer.data();
+        return buffer;
     }
     // Numbers as the shortest text that reads back to the same value, whatever the locale.
     char text[32];
     std::to_chars_result end{};
     if (type_ == TFieldType::Integer) {
         int32_t value = 0;
-        if (!dataSet_.GetFieldData(dataSet_.RecNo(), fieldNo_, &value))
+        if (!Read(record, &value))
             return {};
         end = std::to_chars(text, text + sizeof text, static_cast<uint32_t>(value));
     } else {
         double value = 0;
-        if (!dataSet_.GetFieldData(dataSet_.RecNo(), fieldNo_, &value))
+        if (!Read(record, &value))
             return {};
         end = std::to_chars(text, text + sizeof text, value);
     }
@@ -51,22 +65,22 @@ std::string TQDBField::AsString() const {
 
 // Number texts are truncated toward zero and held at the ends of the 32-bit range; one that
 // reads as NaN counts as no value.
-int32_t TQDBField::AsInteger() const {
+int32_t TQDBField::IntegerIn(const uint8_t* record) const {
     if (type_ == TFieldType::Float) {
-        return Platform::DoubleToInt32(AsFloat()).value_or(0);
+        return Platform::DoubleToInt32(FloatIn(record)).value_or(0);
     }
     int32_t value = 0;
-    if (type_ != TFieldType::Integer || !dataSet_.GetFieldData(dataSet_.RecNo(), fieldNo_, &value))
+    if (type_ != TFieldType::Integer || !Read(record, &value))
         return 0;
     return value;
 }
 
 // Integers are unsigned in the table, so the double of a 4-byte integer is never negative.
-double TQDBField::AsFloat() const {
+double TQDBField::FloatIn(const uint8_t* record) const {
     if (type_ == TFieldType::Integer)
-        return static_cast<uint32_t>(AsInteger());
+        return static_cast<uint32_t>(IntegerIn(record));
     double value = 0;
-    if (type_ != TFieldType::Float || !dataSet_.GetFieldData(dataSet_.RecNo(), fieldNo_, &value))
+    if (type_ != TFieldType::Float || !Read(record, &value))
         return 0;
     return value;
 }

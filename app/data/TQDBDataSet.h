@@ -39,11 +39,20 @@ public:
     int FieldNo() const { return fieldNo_; }
     const QDB::RowField& FileField() const { return fileField_; }
 
-    std::string AsString() const;
-    int32_t AsInteger() const;
-    double AsFloat() const;
+    std::string AsString() const { return StringIn(nullptr); }
+    int32_t AsInteger() const { return IntegerIn(nullptr); }
+    double AsFloat() const { return FloatIn(nullptr); }
+    // The same values of a record handed over by TQDBDataSet::ReadRows.
+    std::string AsString(const uint8_t* record) const { return StringIn(record); }
+    double AsFloat(const uint8_t* record) const { return FloatIn(record); }
 
 private:
+    // Of the record, or of the current record when there is none.
+    bool Read(const uint8_t* record, void* buffer) const;
+    std::string StringIn(const uint8_t* record) const;
+    int32_t IntegerIn(const uint8_t* record) const;
+    double FloatIn(const uint8_t* record) const;
+
     TQDBDataSet& dataSet_;
     int fieldNo_;
     const QDB::RowField& fileField_;

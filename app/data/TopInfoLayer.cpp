@@ -34,6 +34,17 @@ bool Aborted() {
     return GetEscapeWatcher().IsSet();
 }
 
+// The event's transformer for points that are client pixels already: the area painter converts
+// each vertex once and hands the drawer the pixel.
+class ClientPixelDCT : public DrawCoordTransformer::MapEventDCT {
+public:
+    using MapEventDCT::MapEventDCT;
+    bool Transform(const Coord& from, Coord& to) override {
+        to = from;
+        return true;
+    }
+};
+
 // A client pixel of an area vertex: both values less than 32000 from 0 (never a non-number).
 bool VertexPixel(const Coord& c) {
     return std::fabs(c.x) < 32000 && std::fabs(c.y) < 32000;
@@ -272,25 +283,34 @@ std::unique_ptr<TopInfoClickableObject> TopInfoAreaCatPainter::Paint(TopInfoPain
 
     auto area = std::make_unique<TopInfoClickableArea>(frame_, key, object.GetName());
     std::vector<QPoint>& polygon = area->Polygon();
-    DrawCoordTransformer::MapEventDCT transformer(event);
+    ClientPixelDCT transformer(event);
     DrawUtils2::AreaDrawer drawer(&transformer);
-    for (; !vertices_->Eof() && Trimmed(index_->AsString()) == key; vertices_->Next()) {
-        if (Aborted())
-            return nullptr;
-        const Coord vertex{1, 0, hoWert_->AsFloat(), reWert_->AsFloat()};
+    // The area's vertex records follow one another: read in place, one page look-up per page.
+    bool aborted = false;
+    vertices_->ReadRows(vertices_->RecNo(), [&](const uint8_t* record) {
+        if (Trimmed(index_->AsString(record)) != key)
+            return false;
+        if (Aborted()) {
+            aborted = true;
+            return false;
+        }
+        const Coord vertex{1, 0, hoWert_->AsFloat(record), reWert_->AsFloat(record)};
         Coord pixel{VSK_KIND_CLIENTPIXEL, 0, 0, 0};
         if (!event.TransformCoords(vertex, pixel) || !std::isfinite(pixel.x) ||
             !std::isfinite(pixel.y))
-            continue;
+            return true;
         // Every vertex is drawn, clipped by the drawer. The click area keeps the unclipped
         // pixels; far beyond the window they only need to stay whole numbers.
         const QPoint point(int(std::clamp(pixel.x, -kFar, kFar)),
                            int(std::clamp(pixel.y, -kFar, kFar)));
         if (!polygon.empty() && polygon.back() == point)
-            continue;
-        drawer.AddPoint(vertex);
+            return true;
+        drawer.AddPoint(pixel);
         polygon.push_back(point);
-    }
+        return true;
+    });
+    if (aborted)
+        return nullptr;
     if (event.canvas) {
         const double s = event.DeviceScale();
         const COLORREF colour = context.selected ? 255 : 128;

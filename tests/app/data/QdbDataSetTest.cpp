@@ -93,6 +93,26 @@ TEST(QdbDataSet, OpensWithFieldsAndWalks) {
     EXPECT_EQ(ds.PathName(), "elsewhere.qdb");
 }
 
+// Field values of records read in place are those of the same records made current, for text,
+// integer and number-text fields.
+TEST(QdbDataSet, RecordsReadInPlaceGiveTheValuesOfTheCurrentRecord) {
+    TestSupport::TempDir dir;
+    Opened t(WriteLetters(dir));
+    TQDBDataSet& ds = t.dataSet;
+    std::vector<std::string> got, want;
+    ds.ReadRows(1, [&](const uint8_t* record) {
+        for (int f = 0; f < ds.FieldCount(); ++f)
+            got.push_back(ds.Field(f).AsString(record) + "|" +
+                          std::to_string(ds.Field(f).AsFloat(record)));
+        return true;
+    });
+    for (ds.First(); !ds.Eof(); ds.Next())
+        for (int f = 0; f < ds.FieldCount(); ++f)
+            want.push_back(ds.Field(f).AsString() + "|" + std::to_string(ds.Field(f).AsFloat()));
+    EXPECT_EQ(got.size(), 18u);
+    EXPECT_EQ(got, want);
+}
+
 // Number texts read as integers are truncated toward zero and held at the ends of the 32-bit
 // range; a text that is no number, or NaN, reads as 0.
 TEST(QdbDataSet, NumberTextsAsIntegersSaturate) {
