@@ -11,6 +11,7 @@
 #include "data/TopInfoDBrix.h"
 #include "data/WoPlaOnline.h"
 #include "elevation/DHM.h"
+#include "formats/QntFileTypes.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/EscapedException.h"
@@ -113,7 +114,10 @@ void TAppInitModule::InitApp() {
     // (not built yet).
     Modul::DHM::Create();
     Modul::MapLinks::Create();
-    // 19. File loaders and savers (not built yet).
+    // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format
+    // (the other formats are not built yet). Registered once, kept to the end of the program.
+    static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
+    static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
     // 20. The drawing module and its add-ons (not built yet).
     // 21. Print defaults; 22. print modules (not built yet).
     // 23. Overlay load/save menu (not built yet).
