@@ -36,9 +36,11 @@ void FreeNodes(QTreeWidgetItem* node) {
     delete element;
 }
 
+// The application and the tree view live until the process ends: destroyed at exit, Qt's font
+// caches would be torn down after the threads that own them.
 QTreeWidget* Tree() {
-    static QTreeWidget tree;
-    return &tree;
+    static auto* tree = new QTreeWidget;
+    return tree;
 }
 
 void LoadOnce(const uint8_t* data, size_t size) {
@@ -66,8 +68,14 @@ void LoadOnce(const uint8_t* data, size_t size) {
 
 } // namespace
 
+// fontconfig keeps a few bytes of its set-up to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QApplication application(*argc, *argv);
+    static auto* application = new QApplication(*argc, *argv);
+    static_cast<void>(application);
     // Loading sets up what stays for the run (the tree view, the node pictures and symbol icons
     // with their fonts); it happens here once, before the leak checks of the inputs.
     static const std::string warmUp =
