@@ -14,7 +14,9 @@ XML_StreamWriter::XML_StreamWriter(std::unique_ptr<Platform::TextFileStream> fil
 }
 
 XML_StreamWriter::~XML_StreamWriter() {
-    Close();
+    // The file's own destructor closes it; one that replaces another file on close is dropped
+    // instead, since the document was never ended.
+    Flush();
 }
 
 void XML_StreamWriter::CheckOpen() const {
@@ -106,8 +108,17 @@ void XML_StreamWriter::WriteEscaped(std::string_view text) {
         case '\'':
             entity = "&apos;";
             break;
-        default:
+        case '\t':
+        case '\n':
+        case '\r':
             continue;
+        default:
+            // Other control characters are not allowed in XML, and a Ctrl-Z would end the file
+            // for a text-mode reader: they go out as blanks.
+            if (static_cast<unsigned char>(text[i]) >= 0x20)
+                continue;
+            entity = " ";
+            break;
         }
         pending_.append(text.substr(from, i - from));
         pending_.append(entity);

@@ -1,8 +1,10 @@
 #pragma once
 // Turns the events into an XML file: the declaration and a line feed, then the elements with no
-// blanks or line breaks between them. Texts and attribute values are escaped; all other bytes
-// are written as they are (ISO-8859-1). A failed write or close is remembered, and EndDocument
-// then answers false, so that a save never reports success for a file that did not reach disk.
+// blanks or line breaks between them. Texts and attribute values are escaped, and control
+// characters other than tab, line feed and carriage return in them are written as blanks; all
+// other bytes are written as they are (ISO-8859-1). A failed write or close is remembered, and
+// EndDocument then answers false, so that a save never reports success for a file that did not
+// reach disk.
 
 #include "Xml_StreamTarget.h"
 
@@ -19,7 +21,8 @@ class XML_StreamWriter : public XML_StreamTarget {
 public:
     // Takes ownership of the file (opened for writing in text mode) and writes the declaration.
     explicit XML_StreamWriter(std::unique_ptr<Platform::TextFileStream> file);
-    // Closes the file when it is still open.
+    // Destroys the file when it is still open, which closes it (or, for a file that replaces
+    // another on close, drops it).
     ~XML_StreamWriter() override;
 
     // Every operation after EndDocument throws XML_Exception 'F'.

@@ -14,6 +14,7 @@
 #include "data/WoPlaOnline.h"
 #include "draw/ZeichnenV3.h"
 #include "elevation/DHM.h"
+#include "formats/QntFileTypes.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/EscapedException.h"
@@ -126,7 +127,10 @@ void TAppInitModule::InitApp() {
     // (not built yet).
     Modul::DHM::Create();
     Modul::MapLinks::Create();
-    // 19. File loaders and savers (not built yet).
+    // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format
+    // (the other formats are not built yet). Registered once, kept to the end of the program.
+    static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
+    static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
     // 20. The drawing module (its add-ons not built yet); a drawing named on the command line
     // shows its page with the drawing function current.
     Modul::ZeichnenV3::Create(CommandLine);

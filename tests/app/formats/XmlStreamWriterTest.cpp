@@ -66,6 +66,14 @@ TEST(XmlStreamWriter, WritesEventsAsXml) {
              t.EndElement();
          },
          "<a q=\"a&quot;b&lt;&amp;&gt;&apos;\">&lt;&amp;&gt;&apos;&quot;\xE4</a>"},
+        {"control characters but tab and line breaks as blanks",
+         [](auto& t) {
+             t.StartElement("a");
+             t.AttributeString("n", "x\x1Ay\x01\t");
+             t.PCData("\x1F\x7F\r\n");
+             t.EndElement();
+         },
+         "<a n=\"x y \t\"> \x7F\r\r\n</a>"},
         {"nesting without blanks, text after a child, doubles with six decimals",
          [](auto& t) {
              t.StartElement("r");
