@@ -26,7 +26,9 @@
 #include <limits>
 #include <optional>
 
+using TopInfoPages::AddLeftPage;
 using TopInfoPages::Guarded;
+using TopInfoPages::ShowInfoPageOnFront;
 
 namespace {
 
@@ -60,14 +62,6 @@ bool OnOpenMap(const Coord& point) {
         return false;
     const QSize size = window->MapSize();
     return !size.isEmpty() && pixel.x <= size.width() && pixel.y <= size.height();
-}
-
-void SetBit(int& flags, int bit, bool on) {
-    const int changed = on ? flags | (1 << bit) : flags & ~(1 << bit);
-    if (changed == flags)
-        return;
-    flags = changed;
-    RepaintMap();
 }
 
 Platform::FontSpec LabelFont() {
@@ -176,6 +170,14 @@ bool TopInfoBergClickableObject::Click() {
     return frame_->GetSelectedKey() == key_;
 }
 
+void TopInfoPointCatPainter::SetFlag(int bit, bool on) {
+    const int changed = on ? flags_ | (1 << bit) : flags_ & ~(1 << bit);
+    if (changed == flags_)
+        return;
+    flags_ = changed;
+    RepaintMap();
+}
+
 std::unique_ptr<TopInfoClickableObject> TopInfoBergCatPainter::Paint(TopInfoPaintContext& context) {
     const std::optional<QPoint> at = ObjectPixel(context);
     if (!at)
@@ -213,10 +215,6 @@ std::unique_ptr<TopInfoClickableObject> TopInfoBergCatPainter::Paint(TopInfoPain
     return clickable;
 }
 
-void TopInfoBergCatPainter::SetFlag(int bit, bool on) {
-    SetBit(flags_, bit, on);
-}
-
 std::unique_ptr<TopInfoClickableObject>
 TopInfoRettungCatPainter::Paint(TopInfoPaintContext& context) {
     const std::optional<QPoint> at = ObjectPixel(context);
@@ -246,10 +244,6 @@ TopInfoRettungCatPainter::Paint(TopInfoPaintContext& context) {
     }
     canvas.Restore(saved);
     return clickable;
-}
-
-void TopInfoRettungCatPainter::SetFlag(int bit, bool on) {
-    SetBit(flags_, bit, on);
 }
 
 // --- drawing frames ---
@@ -453,18 +447,6 @@ QWidget* CreatePointFrame(PointPage<Painter>& page, QWidget* owner, const char* 
     return frame;
 }
 
-template <class Painter> void AddPage(PointPage<Painter>& page, const std::string& pagePath) {
-    page.info.side = DataPageInfo::kLeft;
-    page.info.path = pagePath;
-    // Shows the selected object's information page again each time the page comes to front.
-    page.info.onShow = [&page](DataPageInfo&) {
-        if (page.frame)
-            page.frame->ShowInfoPage(page.frame->GetShowInfo());
-    };
-    if (BaseDataPageManager* pages = DataPageManager())
-        pages->AddPage(page.info);
-}
-
 PointPage<TopInfoBergCatPainter>& Mountains() {
     static PointPage<TopInfoBergCatPainter> page;
     return page;
@@ -488,7 +470,8 @@ void Create(int sequenceEntry, const std::string& pagePath) {
             frame.AddControlPanel(new TBergFilterFrame(&frame, frame, *page.source));
         });
     };
-    AddPage(page, pagePath);
+    ShowInfoPageOnFront(page.info, page.frame);
+    AddLeftPage(page.info, pagePath);
 }
 
 TTopInfoFrame* Frame() {
@@ -510,7 +493,8 @@ void Create(const std::string& pagePath) {
             frame.AddControlPanel(new TRettungDrawFrame(&frame, *page.painter));
         });
     };
-    AddPage(page, pagePath);
+    ShowInfoPageOnFront(page.info, page.frame);
+    AddLeftPage(page.info, pagePath);
 }
 
 TTopInfoFrame* Frame() {

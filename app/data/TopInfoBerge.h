@@ -67,31 +67,32 @@ public:
 // Drawing bits of the point painters.
 enum TopInfoPointFlag { kDrawName = 0, kDrawPoint = 1, kDrawHeight = 2 };
 
-// A mountain: its name above, a dark red point, its height in metres below.
-class TopInfoBergCatPainter : public TopInfoBaseCatPainter {
+// A painter of points with the drawing bits of TopInfoPointFlag, all set at first.
+class TopInfoPointCatPainter : public TopInfoBaseCatPainter {
 public:
-    explicit TopInfoBergCatPainter(TTopInfoFrame* frame) : frame_(frame) {}
-    std::unique_ptr<TopInfoClickableObject> Paint(TopInfoPaintContext& context) override;
+    explicit TopInfoPointCatPainter(TTopInfoFrame* frame) : frame_(frame) {}
     // Sets or clears the bit (TopInfoPointFlag); a change repaints the map.
     void SetFlag(int bit, bool on);
     int Flags() const { return flags_; }
 
-private:
+protected:
+    // The frame whose selection a click on a drawn point sets.
     TTopInfoFrame* frame_;
     int flags_ = 7;
 };
 
-// A rescue point: a red point with its number (the object's name) below.
-class TopInfoRettungCatPainter : public TopInfoBaseCatPainter {
+// A mountain: its name above, a dark red point, its height in metres below.
+class TopInfoBergCatPainter : public TopInfoPointCatPainter {
 public:
-    explicit TopInfoRettungCatPainter(TTopInfoFrame* frame) : frame_(frame) {}
+    using TopInfoPointCatPainter::TopInfoPointCatPainter;
     std::unique_ptr<TopInfoClickableObject> Paint(TopInfoPaintContext& context) override;
-    void SetFlag(int bit, bool on);
-    int Flags() const { return flags_; }
+};
 
-private:
-    TTopInfoFrame* frame_;
-    int flags_ = 7;
+// A rescue point: a red point with its number (the object's name) below.
+class TopInfoRettungCatPainter : public TopInfoPointCatPainter {
+public:
+    using TopInfoPointCatPainter::TopInfoPointCatPainter;
+    std::unique_ptr<TopInfoClickableObject> Paint(TopInfoPaintContext& context) override;
 };
 
 // "Einzeichnen": name, point and height of the mountains. On the map-sequence entry given (0:

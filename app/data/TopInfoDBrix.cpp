@@ -2,6 +2,7 @@
 
 #include "TopInfoFrame.h"
 #include "TopInfoLayer.h"
+#include "TopInfoPageHelpers.h"
 
 #include <QPointer>
 
@@ -48,16 +49,9 @@ QWidget* CreateFrame(Page& page, QWidget* owner) {
 
 void Create(const std::string& pagePath) {
     static Page page;
-    page.info.side = DataPageInfo::kLeft;
-    page.info.path = pagePath;
     page.info.frameFactory = [](QWidget* owner) { return CreateFrame(page, owner); };
-    // Shows the selected object's information page again each time the page comes to front.
-    page.info.onShow = [](DataPageInfo&) {
-        if (page.frame)
-            page.frame->ShowInfoPage(page.frame->GetShowInfo());
-    };
-    if (BaseDataPageManager* pages = DataPageManager())
-        pages->AddPage(page.info);
+    TopInfoPages::ShowInfoPageOnFront(page.info, page.frame);
+    TopInfoPages::AddLeftPage(page.info, pagePath);
 }
 
 } // namespace Modul::TopInfo_DBrix

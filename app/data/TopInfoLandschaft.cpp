@@ -22,7 +22,9 @@
 #include <optional>
 #include <vector>
 
+using TopInfoPages::AddLeftPage;
 using TopInfoPages::Guarded;
+using TopInfoPages::ShowInfoPageOnFront;
 
 namespace {
 
@@ -31,13 +33,6 @@ QHBoxLayout* Row(QWidget* frame) {
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(4, 0, 4, 0);
     return row;
-}
-
-void AddPage(DataPageInfo& info, const std::string& pagePath) {
-    info.side = DataPageInfo::kLeft;
-    info.path = pagePath;
-    if (BaseDataPageManager* pages = DataPageManager())
-        pages->AddPage(info);
 }
 
 void RemoveAccelerators(QWidget& topicFrame) {
@@ -119,12 +114,8 @@ void Create(const std::string& pagePath) {
         });
         return frame;
     };
-    // Shows the selected stone's information page again each time the page comes to front.
-    page.info.onShow = [&page](DataPageInfo&) {
-        if (page.frame)
-            page.frame->ShowInfoPage(page.frame->GetShowInfo());
-    };
-    AddPage(page.info, pagePath);
+    ShowInfoPageOnFront(page.info, page.frame);
+    AddLeftPage(page.info, pagePath);
 }
 
 TTopInfoFrame* Frame() {
@@ -220,7 +211,7 @@ void Create(const std::string& pagePath, const std::string& dataKey) {
         Guarded([&] { AddOnlineFrame(page); });
         return frame;
     };
-    AddPage(page.info, pagePath);
+    AddLeftPage(page.info, pagePath);
 }
 
 TTopInfoFrame* Frame() {
