@@ -5,6 +5,7 @@
 #include "EngineTestSupport.h"
 
 #include "AnsweringPromptService.h"
+#include "WindowChecks.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,24 +33,6 @@ QPushButton* Button(QDialog& dialog, const QString& text) {
             return button;
     }
     return nullptr;
-}
-
-// A click on a part of the scroll bar: the arrows step a line, the groove beside the thumb a
-// page.
-void ClickPart(QScrollBar& bar, QStyle::SubControl part) {
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    option.subControls = QStyle::SC_All;
-    const QRect rect = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
-    ASSERT_FALSE(rect.isEmpty());
-    QTest::mouseClick(&bar, Qt::LeftButton, {}, rect.center());
 }
 
 void Click(QDialog& dialog, const QString& text) {
@@ -134,7 +116,7 @@ TEST(EngineDialogs, DimmerStepsStayWithinTheRangeAndApplyOnConfirmation) {
         prompts.dialogActions.push_back([&](QDialog& dialog) {
             auto* bar = dialog.findChild<QScrollBar*>();
             EXPECT_EQ(bar->value(), c.start);
-            ClickPart(*bar, c.part);
+            TestSupport::ClickScrollBarPart(*bar, c.part);
             EXPECT_EQ(VSK_GetDimmer(m.map), c.start); // not before confirmation
             EXPECT_EQ(bar->value(), c.expected);
             QLabel* percent = nullptr;
@@ -154,7 +136,8 @@ TEST(EngineDialogs, DimmerStepsStayWithinTheRangeAndApplyOnConfirmation) {
     VSK_SetDimmer(m.map, 100);
     prompts.dialogActions.push_back([&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Abdunkeln"));
-        ClickPart(*dialog.findChild<QScrollBar*>(), QStyle::SC_ScrollBarSubPage);
+        TestSupport::ClickScrollBarPart(*dialog.findChild<QScrollBar*>(),
+                                        QStyle::SC_ScrollBarSubPage);
         Click(dialog, QStringLiteral("Abbrechen"));
     });
     EXPECT_FALSE(VSK_AskDimmer(m.map, 0));

@@ -6,13 +6,13 @@
 #include "MapHandle.h"
 
 #include "AnsweringPromptService.h"
+#include "WindowChecks.h"
 
 #include "platform/DeviceContext.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -112,23 +112,6 @@ std::string SaveMap(const TestSupport::TempDir& dir, int width, int height, cons
 
 QPoint Origin(HWND window) {
     return VskWnd::Find(window)->Origin();
-}
-
-// A click on a part of a scroll bar: the arrows step a line, the groove beside the thumb a page.
-void ClickPart(QScrollBar& bar, QStyle::SubControl part) {
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    option.subControls = QStyle::SC_All;
-    const QRect rect = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
-    ASSERT_FALSE(rect.isEmpty());
-    QTest::mouseClick(&bar, Qt::LeftButton, {}, rect.center());
 }
 
 LPARAM PointParam(int x, int y) {
@@ -535,7 +518,7 @@ TEST(MapWindow, EventsOnTheBarsAndTheClientReachTheWindowAndTheHost) {
     // Three line steps right; each click ends its scroll action, and the map follows.
     host.messages.clear();
     for (int i = 0; i < 3; ++i)
-        ClickPart(*horizontal, QStyle::SC_ScrollBarAddLine);
+        TestSupport::ClickScrollBarPart(*horizontal, QStyle::SC_ScrollBarAddLine);
     std::vector<WPARAM> codes;
     for (const Message& m : host.Of(VSK_WM_HSCROLL))
         codes.push_back(m.wParam & 0xFFFF);
@@ -545,7 +528,7 @@ TEST(MapWindow, EventsOnTheBarsAndTheClientReachTheWindowAndTheHost) {
 
     // A page down is three quarters of the client's height.
     host.messages.clear();
-    ClickPart(*vertical, QStyle::SC_ScrollBarAddPage);
+    TestSupport::ClickScrollBarPart(*vertical, QStyle::SC_ScrollBarAddPage);
     codes.clear();
     for (const Message& m : host.Of(VSK_WM_VSCROLL))
         codes.push_back(m.wParam & 0xFFFF);

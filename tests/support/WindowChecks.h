@@ -1,11 +1,17 @@
 #pragma once
-// Helpers of the window tests run under Xvfb: showing the main window and looking for marks in a
-// control's picture.
+// Helpers of the window tests: showing the main window, choosing a tab, clicking a part of a
+// scroll bar and looking for marks in a control's picture.
 
 #include <QImage>
 #include <QPoint>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace TestSupport {
 
@@ -16,6 +22,35 @@ inline bool ShowWindow(QWidget* window) {
     window->resize(1000, 700);
     window->show();
     return QTest::qWaitForWindowExposed(window);
+}
+
+// Makes the tab with that caption current in whichever tab control below the window holds it;
+// false when none does.
+inline bool SelectTab(QWidget* window, const QString& caption) {
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption) {
+                tabs->setCurrentIndex(i);
+                return true;
+            }
+    return false;
+}
+
+// A click on a part of a scroll bar: the arrows step a line, the groove beside the thumb a page.
+inline void ClickScrollBarPart(QScrollBar& bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect rect = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+    ASSERT_FALSE(rect.isEmpty());
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, rect.center());
 }
 
 // The pure red pixels of the control's picture in the square of 20 pixels around the point.

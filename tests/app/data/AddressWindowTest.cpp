@@ -17,23 +17,11 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Makes the tab with that caption current in whichever page control holds it.
-bool SelectTab(QWidget* window, const QString& caption) {
-    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == caption) {
-                tabs->setCurrentIndex(i);
-                return true;
-            }
-    return false;
-}
 
 void Type(QLineEdit* edit, const QString& keys) {
     edit->setFocus();
@@ -57,8 +45,8 @@ TEST(AddressWindow, FindsAnAddressByTypingCentresAndMarksIt) {
     // Close enough that the map is larger than its control and can be centred anywhere.
     map->SetZoomFactor(8, std::nullopt);
 
-    ASSERT_TRUE(SelectTab(window, "Ortssuche"));
-    ASSERT_TRUE(SelectTab(window, "Adressen"));
+    ASSERT_TRUE(TestSupport::SelectTab(window, "Ortssuche"));
+    ASSERT_TRUE(TestSupport::SelectTab(window, "Adressen"));
     auto* card = window->findChild<TOrtStraHausTabCard*>();
     ASSERT_NE(card, nullptr);
     window->activateWindow();

@@ -2,6 +2,7 @@
 // Xvfb): each page lists its objects and marks them on the start map, and with the object-click
 // function a click on a mountain selects it in its page.
 
+#include "ObjectClickChecks.h"
 #include "SampleProgram.h"
 
 #include "data/TopInfoBerge.h"
@@ -10,37 +11,11 @@
 #include "map/MapWindowInterface.h"
 
 #include <QListWidget>
-#include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <optional>
-
-namespace {
-
-bool ShowTab(QWidget* window, const QString& caption) {
-    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == caption) {
-                tabs->setCurrentIndex(i);
-                return true;
-            }
-    return false;
-}
-
-// A client pixel where the layer has an object; none when there is none.
-std::optional<QPoint> FindHit(TopInfoClickableLayer& layer, const QWidget* control) {
-    for (int y = 0; y < control->height(); y += 2)
-        for (int x = 0; x < control->width(); x += 2)
-            if (layer.IsHit(x, y))
-                return QPoint(x, y);
-    return std::nullopt;
-}
-
-} // namespace
 
 TEST(TopicPagesStartup, EachPageListsAndMarksItsObjectsAndAClickSelectsAMountain) {
     SampleProgram program;
@@ -62,8 +37,8 @@ TEST(TopicPagesStartup, EachPageListsAndMarksItsObjectsAndAClickSelectsAMountain
     TTopInfoFrame* frame = nullptr;
     for (const auto& p : pages) {
         SCOPED_TRACE(p.page);
-        ASSERT_TRUE(ShowTab(window, QString::fromLatin1(p.folder)));
-        ASSERT_TRUE(ShowTab(window, QString::fromLatin1(p.page)));
+        ASSERT_TRUE(TestSupport::SelectTab(window, QString::fromLatin1(p.folder)));
+        ASSERT_TRUE(TestSupport::SelectTab(window, QString::fromLatin1(p.page)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return (frame = p.frame()) != nullptr; }, 5000));
         EXPECT_GT(frame->lstElements->count(), 1);
         EXPECT_TRUE(program.prompts.messages.empty());
@@ -78,11 +53,7 @@ TEST(TopicPagesStartup, EachPageListsAndMarksItsObjectsAndAClickSelectsAMountain
     ASSERT_TRUE(hit);
     QString hint;
     ASSERT_TRUE(frame->Layer().GetHint(hit->x(), hit->y(), hint));
-    QAction* objectClick = nullptr;
-    for (const QToolButton* button : program.window->tbToolbar()->findChildren<QToolButton*>())
-        if (button->defaultAction() &&
-            button->defaultAction()->toolTip().startsWith(QStringLiteral("Objekt identifizieren")))
-            objectClick = button->defaultAction();
+    QAction* objectClick = ObjectClickAction(*program.window);
     ASSERT_NE(objectClick, nullptr);
     objectClick->trigger();
     frame->SelectKey(std::string());

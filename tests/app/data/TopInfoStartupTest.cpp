@@ -8,7 +8,9 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "ObjectClickChecks.h"
 #include "PrivateRuntimeFolder.h"
+#include "WindowChecks.h"
 #include "browser/BrowserInterface.h"
 #include "browser/Quarnet_Browser.h"
 #include "data/TopInfoFrame.h"
@@ -20,10 +22,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
-#include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
-#include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -31,23 +30,12 @@
 
 namespace {
 
-// Brings the tab with that caption to front in whichever tab control has it.
 // The frame has no meta object of its own: found by its type among the widgets.
 TTopInfoFrame* FindFrame(QWidget* window) {
     for (QWidget* widget : window->findChildren<QWidget*>())
         if (auto* frame = dynamic_cast<TTopInfoFrame*>(widget))
             return frame;
     return nullptr;
-}
-
-bool ShowTab(QWidget* window, const QString& caption) {
-    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == caption) {
-                tabs->setCurrentIndex(i);
-                return true;
-            }
-    return false;
 }
 
 QString Title(QWebEngineView* view) {
@@ -82,8 +70,8 @@ TEST(TopInfoStartup, SymbolsShowOnTheMapAndAClickShowsTheObjectsPage) {
     QWidget* control = Interface::GetMapWindow()->GetMapControl();
     ASSERT_NE(control, nullptr);
 
-    ASSERT_TRUE(ShowTab(window, QStringLiteral("Freizeit")));
-    ASSERT_TRUE(ShowTab(window, QStringLiteral("Tourist-Info")));
+    ASSERT_TRUE(TestSupport::SelectTab(window, QStringLiteral("Freizeit")));
+    ASSERT_TRUE(TestSupport::SelectTab(window, QStringLiteral("Tourist-Info")));
     TTopInfoFrame* frame = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (frame = FindFrame(window)) != nullptr; }, 5000));
 
@@ -94,28 +82,17 @@ TEST(TopInfoStartup, SymbolsShowOnTheMapAndAClickShowsTheObjectsPage) {
     ASSERT_EQ(frame->GetShowMode(), 3);
     TopInfoClickableLayer& layer = frame->Layer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !layer.Objects().empty(); }, 10000));
-    QPoint hit;
-    bool found = false;
-    for (int y = 0; y < control->height() && !found; y += 2)
-        for (int x = 0; x < control->width() && !found; x += 2)
-            if (layer.IsHit(x, y)) {
-                hit = QPoint(x, y);
-                found = true;
-            }
-    ASSERT_TRUE(found);
+    const std::optional<QPoint> hit = FindHit(layer, control);
+    ASSERT_TRUE(hit);
     QString hint;
-    ASSERT_TRUE(layer.GetHint(hit.x(), hit.y(), hint));
+    ASSERT_TRUE(layer.GetHint(hit->x(), hit->y(), hint));
 
     // The object-click function is current; a click selects the object and shows its page.
-    QAction* objectClick = nullptr;
-    for (const QToolButton* button : window->tbToolbar()->findChildren<QToolButton*>())
-        if (button->defaultAction() &&
-            button->defaultAction()->toolTip().startsWith(QStringLiteral("Objekt identifizieren")))
-            objectClick = button->defaultAction();
+    QAction* objectClick = ObjectClickAction(*window);
     ASSERT_NE(objectClick, nullptr);
     objectClick->trigger();
     frame->SelectKey(std::string());
-    QTest::mouseClick(control, Qt::LeftButton, {}, hit);
+    QTest::mouseClick(control, Qt::LeftButton, {}, *hit);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->GetSelectedKey().empty(); }, 5000));
     ASSERT_NE(frame->lstElements->currentItem(), nullptr);
     EXPECT_EQ(frame->lstElements->currentItem()->text(), hint);

@@ -9,6 +9,7 @@
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "FakeLayerEngine.h"
+#include "LayerTreeDump.h"
 #include "MapWindowStub.h"
 #include "VskFixture.h"
 #include "frame/Basis.h"
@@ -95,17 +96,6 @@ VskFixture::MapSpec ManyLayerMap() {
              {record(0, 2, {}, "Linien"), record(2, 0, {red, green, blue}, "Straßen"),
               record(0x81, 2, {grey}, "Wege"), record(1, 3, {green}, "Gelände")})}};
     return spec;
-}
-
-// The tree below the node, "*" marking ticked nodes: "Karte*(Linien*(Straßen* Wege) Gelände*)".
-std::string Dump(const QTreeWidgetItem* node) {
-    std::string out = node->text(0).toStdString() + (TLayerTree::IsTicked(node) ? "*" : "");
-    if (node->childCount() == 0)
-        return out;
-    out += "(";
-    for (int i = 0; i < node->childCount(); ++i)
-        out += (i ? " " : "") + Dump(node->child(i));
-    return out + ")";
 }
 
 std::string Dump(const TLayerFrame& frame) {

@@ -1,6 +1,7 @@
 // The layer dialog in the started program on the sample data set (run under Xvfb): locked on the
 // overview map, open on the main many-layer map, where switching a layer off changes the map.
 
+#include "LayerTreeDump.h"
 #include "SampleProgram.h"
 
 #include "frame/Paths.h"
@@ -37,17 +38,6 @@ int WhitePixels(const QImage& image) {
         for (int x = 0; x < image.width(); ++x)
             count += image.pixel(x, y) == qRgb(255, 255, 255);
     return count;
-}
-
-// The tree below the node, "*" marking ticked nodes.
-std::string Dump(const QTreeWidgetItem* node) {
-    std::string out = node->text(0).toStdString() + (TLayerTree::IsTicked(node) ? "*" : "");
-    if (node->childCount() == 0)
-        return out;
-    out += "(";
-    for (int i = 0; i < node->childCount(); ++i)
-        out += (i ? " " : "") + Dump(node->child(i));
-    return out + ")";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // its own list, the main map's frame and the even split of the side pages.
 
 #include "OverviewFixture.h"
+#include "WindowChecks.h"
 
 #include "map/ComparisonMap.h"
 #include "map/Kartenfolge.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QTabWidget>
 
 using namespace OverviewFixture;
 
@@ -201,14 +201,7 @@ TEST_F(ComparisonTest, SplitsThePagesEvenlyWhileShown) {
     EXPECT_TRUE(pages.IsPageVisible(module.Page()));
 
     // The user goes back to the overview page: the left page gets its old width.
-    QTabWidget* tabs = nullptr;
-    for (QTabWidget* control : form.findChildren<QTabWidget*>())
-        for (int i = 0; i < control->count(); ++i)
-            if (control->tabText(i) == QStringLiteral("Kartennavigation")) {
-                tabs = control;
-                tabs->setCurrentIndex(i);
-            }
-    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(TestSupport::SelectTab(&form, QStringLiteral("Kartennavigation")));
     EXPECT_EQ(split->sizes()[0], left);
 }
 

@@ -179,16 +179,7 @@ TEST_F(TalvoraWindow, ShowsOverviewWithTheMainMapsFrameAndTheComparisonMaps) {
               QStringLiteral("\u00dcbersichtskarte 1 : 250.000"));
 
     // The comparison page, chosen by its tab: its three maps, the first one drawn.
-    QTabWidget* tabs = nullptr;
-    int tab = -1;
-    for (QTabWidget* control : window->findChildren<QTabWidget*>())
-        for (int i = 0; i < control->count() && tab < 0; ++i)
-            if (control->tabText(i) == QStringLiteral("Kartenvergleich")) {
-                tabs = control;
-                tab = i;
-            }
-    ASSERT_NE(tabs, nullptr);
-    tabs->setCurrentIndex(tab);
+    ASSERT_TRUE(TestSupport::SelectTab(window, QStringLiteral("Kartenvergleich")));
     auto* comparison = window->findChild<TComparisonMapFrame*>();
     ASSERT_NE(comparison, nullptr);
     EXPECT_TRUE(comparison->isVisible());
