@@ -7,6 +7,7 @@
 #include <string>
 
 class MapEventInfo;
+class QTreeWidgetItem;
 class QWidget;
 class TModularAction;
 
@@ -30,8 +31,8 @@ public:
     // node before its children, children last to first).
     virtual void ForEachVisibleElement(const MapEventInfo& event, ElementTarget& target,
                                        bool backward) = 0;
-    // Visits the selected elements until the target answers false.
-    virtual void ForEachSelected(ElementTarget& target) = 0;
+    // Visits the selected elements until the target answers false; the last answer.
+    virtual bool ForEachSelected(ElementTarget& target) = 0;
     // Places a new element (in the first drawing when nothing is selected), optionally opening
     // its name for editing. On success the tree owns the element and the handle is empty; on
     // failure the handle keeps it.
@@ -41,8 +42,9 @@ public:
     virtual ElementInfo* EditedElement() const = 0;
     // Makes the element's node the only selection.
     virtual void SelectElement(ElementInfo* element) = 0;
-    // Loads a drawing file into the tree; a file that fails to load leaves no node.
-    virtual void LoadDrawingFile(const std::string& path) = 0;
+    // Loads a drawing file into the tree and answers its node; a file that fails to load leaves
+    // no node (null).
+    virtual QTreeWidgetItem* LoadDrawingFile(const std::string& path) = 0;
     // Appends the action to the page's own tool bar.
     virtual void AddToolbarAction(TModularAction& action) = 0;
 };

@@ -13,6 +13,7 @@
 #include "data/TopInfoLandschaft.h"
 #include "data/WoPlaOnline.h"
 #include "draw/ZeichnenV3.h"
+#include "draw/ZeichnenV3Frame.h"
 #include "elevation/DHM.h"
 #include "formats/QntFileTypes.h"
 #include "frame/Basis.h"
@@ -131,8 +132,9 @@ void TAppInitModule::InitApp() {
     // (the other formats are not built yet). Registered once, kept to the end of the program.
     static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
     static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
-    // 20. The drawing module (its add-ons not built yet); a drawing named on the command line
-    // shows its page with the drawing function current.
+    // 20. The drawing module with its page (its add-ons not built yet); a drawing named on the
+    // command line shows the page with the drawing function current.
+    TZeichnenV3Frame::Register();
     Modul::ZeichnenV3::Create(CommandLine);
     // 21. Print defaults; 22. print modules (not built yet).
     // 23. Overlay load/save menu (not built yet).

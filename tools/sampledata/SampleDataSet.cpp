@@ -1,6 +1,7 @@
 #include "SampleDataSet.h"
 
 #include "Addresses.h"
+#include "Drawings.h"
 #include "ImageTileSource.h"
 #include "InfoPages.h"
 #include "LandscapeTables.h"
@@ -148,6 +149,8 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     written.push_back(WriteTopInfoTable(base / "DATEN", *edition));
     for (const fs::path& table : WriteLandscapeTables(base / "DATEN", *edition))
         written.push_back(table);
+    for (const fs::path& drawing : WriteDrawings(base / "DATEN", terrain))
+        written.push_back(drawing);
     return written;
 }
 

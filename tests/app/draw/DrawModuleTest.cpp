@@ -92,12 +92,14 @@ public:
             walk(tree->topLevelItem(backward ? count - 1 - i : i));
         target.End();
     }
-    void ForEachSelected(UD4::Interface::ElementTarget& target) override {
+    bool ForEachSelected(UD4::Interface::ElementTarget& target) override {
         target.Begin();
+        bool result = true;
         for (QTreeWidgetItem* node : tree->selectedItems())
-            if (!target.Visit(TreeNodes::GetElement(node)))
+            if (!(result = target.Visit(TreeNodes::GetElement(node))))
                 break;
         target.End();
+        return result;
     }
     bool InsertElement(std::unique_ptr<ElementInfo>& element, bool renameInPlace) override {
         renames.push_back(renameInPlace);
@@ -115,7 +117,10 @@ public:
         tree->setCurrentItem(element->GetTreeAttrView()->Node(), 0,
                              QItemSelectionModel::ClearAndSelect);
     }
-    void LoadDrawingFile(const std::string& path) override { loaded.push_back(path); }
+    QTreeWidgetItem* LoadDrawingFile(const std::string& path) override {
+        loaded.push_back(path);
+        return nullptr;
+    }
     void AddToolbarAction(TModularAction& action) override { toolbar.push_back(&action); }
 
     QTreeWidget* tree;

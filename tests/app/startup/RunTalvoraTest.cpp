@@ -53,6 +53,7 @@ TEST(RunTalvora, FindsTheCdInsertedAfterThePromptAndBuildsTheApplication) {
     AnsweringPromptService prompts;
     prompts.messageAnswers = {Platform::MsgResult::Ok};
     Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
+    AppInit::CommandLine = {"Talvora"};       // not the drawing an earlier run was given
     const AppInit::TAppInitModule module(dir.Path() / "A" / "bin");
     EXPECT_FALSE(module.Basis().Terminated());
     EXPECT_EQ(prompts.messages.size(), 1u);
