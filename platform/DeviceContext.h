@@ -72,6 +72,10 @@ struct FontSpec {
     bool italic = false;
     bool underline = false;
     int escapement = 0; // tenths of a degree, counter-clockwise
+    // What the font question asks besides the face: the text colour and the size in points
+    // (0: not known, the pixel height stands).
+    COLORREF colour = 0;
+    int pointSize = 0;
 };
 
 struct DeviceCaps {

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace Platform {
 
@@ -118,9 +120,12 @@ QStringList QtPromptService::NameFilters(const QString& systemFilter) {
     QStringList out;
     const QStringList parts = systemFilter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" means every file here too, also the files without a dot.
+        for (QString& pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
     }
     return out;
 }
@@ -156,23 +161,39 @@ std::optional<COLORREF> QtPromptService::Color(COLORREF initial) {
 
 std::optional<FontSpec> QtPromptService::Font(const FontSpec& initial) {
     QFont font(initial.family);
-    font.setPixelSize(initial.pixelHeight);
+    if (initial.pointSize > 0)
+        font.setPointSize(initial.pointSize);
+    else
+        font.setPixelSize(initial.pixelHeight);
     font.setBold(initial.bold);
     font.setItalic(initial.italic);
     font.setUnderline(initial.underline);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
-    if (!ok)
+    QFontDialog dialog(font, QApplication::activeWindow());
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // Qt's font dialog asks no colour: a button beside its own asks it.
+    COLORREF colour = initial.colour;
+    auto* colourButton = new QPushButton(QStringLiteral("&Farbe..."), &dialog);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        buttons->addButton(colourButton, QDialogButtonBox::ActionRole);
+    QObject::connect(colourButton, &QPushButton::clicked, &dialog, [&dialog, &colour] {
+        const QColor c = QColorDialog::getColor(ToQColor(colour), &dialog);
+        if (c.isValid())
+            colour = ToColorRef(c);
+    });
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
     FontSpec spec = initial;
     spec.family = chosen.family();
     if (chosen.pixelSize() > 0)
         spec.pixelHeight = chosen.pixelSize();
     else
         spec.pixelHeight = qRound(chosen.pointSizeF() * 96.0 / 72.0);
+    spec.pointSize = chosen.pointSize() > 0 ? chosen.pointSize() : qRound(spec.pixelHeight * 0.75);
     spec.bold = chosen.bold();
     spec.italic = chosen.italic();
     spec.underline = chosen.underline();
+    spec.colour = colour;
     return spec;
 }
 

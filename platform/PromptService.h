@@ -84,7 +84,8 @@ public:
     std::optional<FontSpec> Font(const FontSpec& initial) override;
     bool Print(QPrinter& printer) override;
 
-    // "A|*.a;*.b|B|*.c" as Qt's name filters ("A (*.a *.b)", "B (*.c)").
+    // "A|*.a;*.b|B|*.c" as Qt's name filters ("A (*.a *.b)", "B (*.c)"); "*.*" becomes "*",
+    // which also shows the files without a dot.
     static QStringList NameFilters(const QString& systemFilter);
 };
 

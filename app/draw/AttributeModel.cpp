@@ -163,6 +163,8 @@ void Model::SetupFont(Platform::FontSpec& font, COLORREF& colour, int pixelsPerI
     font.family = hasFont ? Platform::FromAnsi(fontName) : QStringLiteral("Arial");
     font.pixelHeight = MulDiv(points, pixelsPerInch, 72);
     colour = hasFont ? fontColour : 0;
+    font.pointSize = points;
+    font.colour = colour;
     // Whole turns change nothing; without them the angle stays far from the int range.
     font.escapement = textRotation % 3600;
 }

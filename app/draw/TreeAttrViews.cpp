@@ -77,6 +77,12 @@ IconTokens& Tokens() {
 
 namespace Attribute {
 
+std::string Caption(int id) {
+    if (id > kKind || id < kFileName)
+        return {};
+    return Platform::ToAnsi(QString::fromUtf8(kCaptions[static_cast<size_t>(-id - 1)]));
+}
+
 uint32_t IconToken(const SymbolIcon::AbstractSI* icon) {
     if (!icon)
         return 0;
@@ -247,7 +253,7 @@ bool Base::Bind(QTreeWidgetItem* node) {
 bool Base::GetAttributeName(int id, std::string& text) const {
     if (id > Attribute::kKind || id < Attribute::kFileName)
         return false;
-    text = Platform::ToAnsi(QString::fromUtf8(kCaptions[static_cast<size_t>(-id - 1)]));
+    text = Attribute::Caption(id);
     return true;
 }
 

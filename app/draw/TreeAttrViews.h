@@ -18,6 +18,9 @@ namespace Attribute {
 
 class Model;
 
+// The caption of a built-in id -1 to -18 ("Liniendicke"); empty for any other id.
+std::string Caption(int id);
+
 // Sets a built-in attribute from its text: -2 and -17 refuse line breaks, -2 stores the name and
 // shows it on the element's node, -17 renames a folder element, -1 is refused, the others go
 // through ParseValue. Without an element only the check is made.

@@ -1,5 +1,6 @@
 #include "ZeichnenV3Frame.h"
 
+#include "AttrValueFrame.h"
 #include "DrawFunctions.h"
 #include "DrawLayer.h"
 #include "ElementInfo.h"
@@ -232,12 +233,7 @@ TZeichnenV3Frame::TZeichnenV3Frame(QWidget* owner) : QWidget(owner) {
     TreeUtils::SelectionOrder::Attach(Tree);
     treeLayout->addWidget(Tree);
 
-    AttrValueFrame = new QWidget(TreeAttrSplitter);
-    AttrValueFrame->setObjectName("AttrValueFrame");
-    AttrValueFrame->setAutoFillBackground(true);
-    QPalette white = AttrValueFrame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    AttrValueFrame->setPalette(white);
+    AttrValueFrame = new TUD3_AttrValueFrame(*this, TreeAttrSplitter);
     TreeAttrSplitter->addWidget(TreePanel);
     TreeAttrSplitter->addWidget(AttrValueFrame);
     TreeAttrSplitter->setStretchFactor(0, 1);
@@ -397,7 +393,7 @@ void TZeichnenV3Frame::AddToolbarAction(TModularAction& action) {
 }
 
 void TZeichnenV3Frame::RefreshAttributes() {
-    AttrValueFrame->update();
+    AttrValueFrame->Refresh();
 }
 
 void TZeichnenV3Frame::ReportFailure(const QString& text) {

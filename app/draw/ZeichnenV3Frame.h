@@ -1,7 +1,7 @@
 #pragma once
-// The drawing page "Zeichnen": a tool bar, the drawing tree and below it the place of the
-// attribute list. The tree holds every open drawing: the unsaved default drawing "Neue Zeichnung"
-// and one top-level node per drawing file, with folders and drawn elements inside. The page owns
+// The drawing page "Zeichnen": a tool bar, the drawing tree and below it the attribute list. The
+// tree holds every open drawing: the unsaved default drawing "Neue Zeichnung" and one top-level
+// node per drawing file, with folders and drawn elements inside. The page owns
 // the nodes' elements and the draw layer that paints them; it creates folders, ends edits,
 // deletes elements and closes drawings, loads and saves drawing files through the file-type
 // registries, switches visibility and renames nodes in place.
@@ -25,6 +25,7 @@ class QSplitter;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TUD3_AttrValueFrame;
 
 namespace UserDraw3 {
 class DrawLayer;
@@ -90,7 +91,7 @@ public:
     QWidget* TreePanel;
     QTreeWidget* Tree;
     QSplitter* TreeAttrSplitter;
-    QWidget* AttrValueFrame;
+    TUD3_AttrValueFrame* AttrValueFrame;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -33,13 +33,15 @@ std::optional<FileAnswer> AnsweringPromptService::File(const FileRequest& reques
     return Take<std::optional<FileAnswer>>(fileAnswers, std::nullopt);
 }
 
-std::optional<COLORREF> AnsweringPromptService::Color(COLORREF) {
+std::optional<COLORREF> AnsweringPromptService::Color(COLORREF initial) {
     ++colorQuestions;
+    colorPresets.push_back(initial);
     return Take<std::optional<COLORREF>>(colorAnswers, std::nullopt);
 }
 
-std::optional<FontSpec> AnsweringPromptService::Font(const FontSpec&) {
+std::optional<FontSpec> AnsweringPromptService::Font(const FontSpec& initial) {
     ++fontQuestions;
+    fontPresets.push_back(initial);
     return Take<std::optional<FontSpec>>(fontAnswers, std::nullopt);
 }
 

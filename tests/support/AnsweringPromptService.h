@@ -27,6 +27,9 @@ public:
     std::vector<Platform::FileRequest> files;
     int colorQuestions = 0;
     int fontQuestions = 0;
+    // What each colour and font question was preset with.
+    std::vector<COLORREF> colorPresets;
+    std::vector<Platform::FontSpec> fontPresets;
     int printQuestions = 0;
     int dialogQuestions = 0;
     int beeps = 0;
