@@ -9,6 +9,7 @@
 #include "TreeManager.h"
 #include "TreeNodes.h"
 #include "ZeichnenV3.h"
+#include "ZeichnenV3Popups.h"
 
 #include "formats/FileTypes.h"
 #include "formats/QntTree.h"
@@ -25,6 +26,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
@@ -229,6 +231,8 @@ TZeichnenV3Frame::TZeichnenV3Frame(QWidget* owner) : QWidget(owner) {
     Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
     Tree->setItemDelegate(new NameDelegate(*this));
+    // Drags start by themselves; drops are handled here, not moved by the view.
+    Tree->setDragDropMode(QAbstractItemView::DragDrop);
     Tree->viewport()->installEventFilter(this);
     TreeUtils::SelectionOrder::Attach(Tree);
     treeLayout->addWidget(Tree);
@@ -310,6 +314,9 @@ bool TZeichnenV3Frame::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == Tree->viewport())
+        if (HandleDragEvent(event))
+            return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -688,4 +695,44 @@ void TZeichnenV3Frame::OnDoubleClick(QTreeWidgetItem* node) {
         return;
     MapFunction::Activate(master);
     master->SetEditedElement(element);
+}
+
+// --- Drag and drop ---
+
+bool TZeichnenV3Frame::HandleDragEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (AcceptsDrag(drag->source()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        DropOnTree(drop->source(), drop->position().toPoint());
+        // No move to the dragging view, which would otherwise remove the dragged nodes itself.
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TZeichnenV3Frame::AcceptsDrag(const QObject* source) const {
+    return source == Tree;
+}
+
+void TZeichnenV3Frame::DropOnTree(const QObject* source, const QPoint& point) {
+    if (!AcceptsDrag(source))
+        return;
+    QTreeWidgetItem* node = Tree->itemAt(point);
+    if (!node)
+        return;
+    if (QMenu* menu = TZeichnenV3Popups::Instance().GetDropMenu(Tree, node))
+        menu->popup(Tree->viewport()->mapToGlobal(point));
 }

@@ -21,6 +21,7 @@
 class MapEventInfo;
 class ModularActionToolbar;
 class QAction;
+class QPoint;
 class QSplitter;
 class QToolBar;
 class QTreeWidget;
@@ -72,6 +73,12 @@ public:
     // (which is reported).
     bool SaveDrawingAs(QTreeWidgetItem* drawing, std::string& path);
 
+    // Dragging within the tree: only a drag from the tree itself is taken. A drop on a node goes
+    // to the drop handling, whose folder menu pops up at the point (of the tree's viewport)
+    // without waiting; a drop where no node lies does nothing.
+    bool AcceptsDrag(const QObject* source) const;
+    void DropOnTree(const QObject* source, const QPoint& point);
+
     // The commands of the tool bar, also called by the drawing popups and menus.
     void btnCreateFolderClick();
     void btnFinishClick();
@@ -108,6 +115,8 @@ private:
     bool ConfirmAndDeleteNodes(const std::vector<QTreeWidgetItem*>& nodes, bool drawings,
                                std::vector<QTreeWidgetItem*>& parents);
     void OnSelectionChanged();
+    // The drag over and drop of the tree's viewport; false for other events.
+    bool HandleDragEvent(QEvent* event);
     void OnItemChanged(QTreeWidgetItem* node);
     // The node double-clicked, which the click selected.
     void OnDoubleClick(QTreeWidgetItem* node);

@@ -100,11 +100,15 @@ void PopupMenuBuilder::RegisterHandler(const std::string& group, PopupMenuHandle
     groups_[group].push_back(handler);
 }
 
-QAction* PopupMenuBuilder::AddItem(const QString& caption) {
-    QMenu* menu = GetSharedPopupMenu();
+QAction* PopupMenuBuilder::AddItem(const QString& caption, QMenu* submenu) {
+    QMenu* menu = submenu ? submenu : GetSharedPopupMenu();
     if (caption == "-")
         return menu->addSeparator();
     return menu->addAction(caption);
+}
+
+QMenu* PopupMenuBuilder::AddSubmenu(const QString& caption) {
+    return GetSharedPopupMenu()->addMenu(caption);
 }
 
 void PopupMenuBuilder::Build(QTreeWidgetItem* node) {
@@ -122,7 +126,11 @@ bool PopupMenuBuilder::Popup(QTreeWidgetItem* node, const QPoint& screenPoint) {
     // back in the event loop.
     for (QAction* action : menu->actions()) {
         menu->removeAction(action);
-        action->deleteLater();
+        // A submenu owns its own action and items.
+        if (QMenu* submenu = action->menu<QMenu*>())
+            submenu->deleteLater();
+        else
+            action->deleteLater();
     }
     Build(node);
     if (!TidySeparators(menu))

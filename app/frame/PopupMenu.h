@@ -20,8 +20,8 @@ class PopupMenuBuilder;
 class PopupMenuHandler {
 public:
     virtual ~PopupMenuHandler() = default;
-    // Adds this handler's items for the node through PopupMenuBuilder::AddItem and connects
-    // their click handlers.
+    // Adds this handler's items for the node through PopupMenuBuilder::AddItem (and
+    // PopupMenuBuilder::AddSubmenu) and connects their click handlers.
     virtual void AddItems(QTreeWidgetItem* node, PopupMenuBuilder& builder) = 0;
 };
 
@@ -33,9 +33,11 @@ public:
     // group by registration.
     void RegisterHandler(const std::string& group, PopupMenuHandler* handler);
 
-    // Appends an item to the shared popup; "-" appends a separator. The item stays valid until
-    // the next popup is built.
-    QAction* AddItem(const QString& caption);
+    // Appends an item to the shared popup, or to one of its submenus; "-" appends a separator.
+    // The item stays valid until the next popup is built.
+    QAction* AddItem(const QString& caption, QMenu* submenu = nullptr);
+    // Appends a submenu to the shared popup, for AddItem to fill; valid as long as its items.
+    QMenu* AddSubmenu(const QString& caption);
 
     // Each group opens with a separator, then its handlers add their items.
     virtual void Build(QTreeWidgetItem* node);

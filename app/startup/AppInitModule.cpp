@@ -12,6 +12,7 @@
 #include "data/TopInfoDBrix.h"
 #include "data/TopInfoLandschaft.h"
 #include "data/WoPlaOnline.h"
+#include "draw/CutCopyPaste.h"
 #include "draw/ZeichnenV3.h"
 #include "draw/ZeichnenV3Frame.h"
 #include "elevation/DHM.h"
@@ -132,10 +133,12 @@ void TAppInitModule::InitApp() {
     // (the other formats are not built yet). Registered once, kept to the end of the program.
     static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
     static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
-    // 20. The drawing module with its page (its add-ons not built yet); a drawing named on the
-    // command line shows the page with the drawing function current.
+    // 20. The drawing module with its page; a drawing named on the command line shows the page
+    // with the drawing function current. Its add-ons: cut, copy and paste in the tree (the others
+    // are not built yet).
     TZeichnenV3Frame::Register();
     Modul::ZeichnenV3::Create(CommandLine);
+    Modul::ZeichnenV3::CutCopyPaste::Create();
     // 21. Print defaults; 22. print modules (not built yet).
     // 23. Overlay load/save menu (not built yet).
     // 24. Coordinate input page (not built yet); 25. the legend page.
