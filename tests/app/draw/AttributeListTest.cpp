@@ -4,6 +4,7 @@
 // neither block nor run.
 
 #include "draw/AttributeList.h"
+#include "QtPrinters.h"
 #include "draw/AttrValueFrame.h"
 #include "draw/AttributeDocuments.h"
 #include "draw/AttributeEditors.h"
@@ -55,15 +56,6 @@
 
 using namespace UD4;
 namespace fs = std::filesystem;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* os) {
-    *os << '{' << texts.join(" | ").toStdString() << '}';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -3,6 +3,7 @@
 // the tree's order, its node texts and which nodes hold new elements are checked; the tree's model
 // is watched by Qt's model tester throughout.
 
+#include "QtPrinters.h"
 #include "draw/Clipboard.h"
 #include "draw/CutCopyPaste.h"
 #include "draw/ElementInfo.h"
@@ -39,15 +40,6 @@
 #include <vector>
 
 using namespace UD4;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* os) {
-    *os << '{' << texts.join(" | ").toStdString() << '}';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -3,6 +3,7 @@
 // locked drawings, visibility and the enumerations, and the tree under real mouse and key events.
 // Also the tree manager over a plain tree view.
 
+#include "QtPrinters.h"
 #include "draw/DrawFunctions.h"
 #include "draw/ElementInfo.h"
 #include "draw/ElementTarget.h"
@@ -47,16 +48,6 @@
 
 using namespace UD4;
 namespace fs = std::filesystem;
-
-QT_BEGIN_NAMESPACE
-// Texts read as texts in failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* os) {
-    *os << '{' << texts.join(" | ").toStdString() << '}';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "frame/PopupMenu.h"
+#include "QtPrinters.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -7,13 +8,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
-// Readable failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 #include <string>
 #include <vector>
