@@ -59,7 +59,8 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
           "Style=\"0\" Color=\"#D00000\"/>" +
               Points(walk, zone) + "</LineArea></Folder>");
 
-    // A lake south-west of the centre with a bathing spot on its shore.
+    // A lake south-west of the centre, with an attribute of its own that the attribute list shows,
+    // and a bathing spot on its shore.
     std::vector<std::pair<double, double>> lake;
     for (int i = 0; i < 16; ++i) {
         const double angle = 2 * std::numbers::pi * i / 16;
@@ -69,7 +70,9 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
           "<LineArea Name=\"Badesee\"><LineData Width=\"3\" Style=\"0\" Color=\"#0000A0\"/>"
           "<FillData Style=\"0\" Color=\"#40A0FF\"/>" +
               Points(lake, zone, "closedArea") +
-              "</LineArea><Symbol Name=\"Badestelle\"><SymData Sides=\"0\" Length=\"60.000000\" "
+              "<CustomAttributes><Attribute Name=\"Badezeit\"><TextLine>Mai bis "
+              "September</TextLine></Attribute></CustomAttributes></LineArea><Symbol "
+              "Name=\"Badestelle\"><SymData Sides=\"0\" Length=\"60.000000\" "
               "Unit=\"m\"/><LineData Width=\"3\" Style=\"0\" Color=\"#FFFFFF\"/><FillData "
               "Style=\"0\" Color=\"#00A000\"/>" +
               Points({{e0 - 400, n0 - 700}}, zone) + "</Symbol>");
