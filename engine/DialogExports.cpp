@@ -1,12 +1,12 @@
 // The exported dialogs of the engine.
 
 #include "EngineDialogs.h"
-#include "ExportGuard.h"
 
 #include "engine/vaskview32.h"
+#include "platform/ExportGuard.h"
 
-using Engine::Guarded;
 using Engine::MapHandle;
+using Platform::Guarded;
 
 extern "C" {
 

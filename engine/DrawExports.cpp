@@ -1,16 +1,16 @@
 // The exported functions that draw a map and change what it shows: zoom, dimmer, palette
 // layers, high quality and the palette.
 
-#include "ExportGuard.h"
 #include "MapHandle.h"
 #include "MapSettings.h"
 #include "MosaicSource.h"
 #include "RegionDrawer.h"
 
 #include "engine/vaskview32.h"
+#include "platform/ExportGuard.h"
 
-using Engine::Guarded;
 using Engine::MapHandle;
+using Platform::Guarded;
 
 extern "C" {
 

@@ -1,16 +1,16 @@
 // The exported many-layer functions: each passes the handle's source to the plug-in and answers
 // its result; without a map or without the plug-in they answer 0.
 
-#include "ExportGuard.h"
 #include "ManyLayerPlugin.h"
 #include "MapHandle.h"
 
 #include "engine/vaskview32.h"
+#include "platform/ExportGuard.h"
 
-using Engine::Guarded;
 using Engine::ManyLayerKey;
 using Engine::ManyLayerPlugin;
 using Engine::MapHandle;
+using Platform::Guarded;
 
 extern "C" {
 

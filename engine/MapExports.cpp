@@ -2,15 +2,15 @@
 // answers the function's failure value.
 
 #include "CoordTransform.h"
-#include "ExportGuard.h"
 #include "MapHandle.h"
 
 #include "engine/vaskview32.h"
+#include "platform/ExportGuard.h"
 
 #include <cmath>
 
-using Engine::Guarded;
 using Engine::MapHandle;
+using Platform::Guarded;
 
 extern "C" {
 

@@ -1,15 +1,15 @@
 // The exported printing functions.
 
-#include "ExportGuard.h"
 #include "PrintDC.h"
 #include "PrintJob.h"
 
 #include "engine/vaskview32.h"
+#include "platform/ExportGuard.h"
 
 extern "C" {
 
 BOOL VSK_Print(const PrintParams* params) {
-    return Engine::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+    return Platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
         if (!params)
             return FALSE;
         Engine::PrintJob job(*params, Engine::FindPrintedWindow(params->window));

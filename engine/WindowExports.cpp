@@ -2,16 +2,16 @@
 
 #include "DcRegistry.h"
 #include "EngineDialogs.h"
-#include "ExportGuard.h"
 #include "MapHandle.h"
 #include "MapWindow.h"
 #include "PrintDC.h"
 
 #include "engine/vaskview32.h"
+#include "platform/ExportGuard.h"
 
-using Engine::Guarded;
 using Engine::MapHandle;
 using Engine::VskWnd;
+using Platform::Guarded;
 
 namespace {
 

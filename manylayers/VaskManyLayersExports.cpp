@@ -2,6 +2,7 @@
 // failure inside answers the function's failure value.
 
 #include "LayerTable.h"
+#include "platform/ExportGuard.h"
 
 #include <unordered_map>
 
@@ -20,15 +21,9 @@ ManyLayers::LayerTable* Find(const void* key) {
     return it == AllTables().end() ? nullptr : &it->second;
 }
 
-template <class R, class F> R Guarded(R failure, F&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
-
 } // namespace
+
+using Platform::Guarded;
 
 extern "C" {
 

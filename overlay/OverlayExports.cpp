@@ -1,20 +1,11 @@
 // The overlay blender's four exported functions. No exception leaves the library.
 
 #include "OverlayBlender.h"
+#include "platform/ExportGuard.h"
 
 #include <new>
 
-namespace {
-
-template <class R, class F> R Guarded(R failure, F&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
-
-} // namespace
+using Platform::Guarded;
 
 extern "C" {
 

@@ -17,4 +17,7 @@ std::string ToAnsi(const QString& text);
 std::string UpperAnsi(std::string_view ansi);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// The text without the blanks that fixed-width table fields are padded with, on either side.
+std::string TrimBlanks(std::string_view text);
+
 } // namespace Platform

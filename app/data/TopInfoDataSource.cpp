@@ -2,17 +2,11 @@
 
 #include "DatabaseCodeword.h"
 #include "frame/Paths.h"
+#include "platform/Text.h"
 
 #include <filesystem>
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::shared_ptr<QDB::QDBFile> OpenTable(const std::string& tableName) {
     const Singletons::Paths& paths = Singletons::Paths::Instance();
@@ -38,7 +32,7 @@ TopInfoDataSource_QDB32::TopInfoDataSource_QDB32(const std::string& tableName)
     records_.SetRecNo(1);
     const std::string first = index_.GetText();
     if (!first.empty() && first.front() == ' ')
-        keyLength_ = static_cast<int>(Trimmed(first).size());
+        keyLength_ = static_cast<int>(Platform::TrimBlanks(first).size());
 }
 
 bool TopInfoDataSource_QDB32::Accept(QDB::QDBRecords&) {
@@ -101,20 +95,20 @@ bool TopInfoDataSource_QDB32::RI::Next() {
 }
 
 std::string TopInfoDataSource_QDB32::RI::GetKey() {
-    return Trimmed(index_.GetText());
+    return Platform::TrimBlanks(index_.GetText());
 }
 
 std::string TopInfoDataSource_QDB32::RI::GetName() {
-    return Trimmed(name_.GetText());
+    return Platform::TrimBlanks(name_.GetText());
 }
 
 std::string TopInfoDataSource_QDB32::RI::GetShortInfo() {
-    return Trimmed(shortInfo_.GetText());
+    return Platform::TrimBlanks(shortInfo_.GetText());
 }
 
 std::string TopInfoDataSource_QDB32::RI::GetInfoPage() {
     if (html_.IsBound())
-        return Trimmed(html_.GetText());
+        return Platform::TrimBlanks(html_.GetText());
     return RangeIterator::GetInfoPage();
 }
 

@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 constexpr double kFar = 1e8;
 
 bool Aborted() {
@@ -54,7 +47,8 @@ bool VertexPixel(const Coord& c) {
 
 TopInfoFrameClickableObject::TopInfoFrameClickableObject(TTopInfoFrame* frame, std::string key,
                                                          const std::string& title)
-    : frame_(frame), key_(std::move(key)), title_(Platform::FromAnsi(Trimmed(title))) {}
+    : frame_(frame), key_(std::move(key)), title_(Platform::FromAnsi(Platform::TrimBlanks(title))) {
+}
 
 bool TopInfoFrameClickableObject::Click() {
     frame_->SelectKey(key_);
@@ -135,7 +129,7 @@ bool TopInfoClickableLayer::PaintPrefix(MapEventInfo& event, const std::string& 
     do {
         const std::string key = it->GetKey();
         // A key that merely begins with the selected one ("120" for "12") is another object.
-        if (exact && Trimmed(key) != Trimmed(prefix))
+        if (exact && Platform::TrimBlanks(key) != Platform::TrimBlanks(prefix))
             continue;
         TopInfoBaseCatPainter* painter = FindPainter(key);
         if (!painter)
@@ -276,9 +270,9 @@ std::unique_ptr<TopInfoClickableObject> TopInfoAreaCatPainter::Paint(TopInfoPain
         if (!any || !box.intersects(event.GetClientRect().adjusted(0, 0, 1, 1)))
             return nullptr;
     }
-    const std::string key = Trimmed(object.GetKey());
+    const std::string key = Platform::TrimBlanks(object.GetKey());
     vertices_->FindNearest(key);
-    if (vertices_->Eof() || Trimmed(index_->AsString()) != key)
+    if (vertices_->Eof() || Platform::TrimBlanks(index_->AsString()) != key)
         return nullptr;
 
     auto area = std::make_unique<TopInfoClickableArea>(frame_, key, object.GetName());
@@ -288,7 +282,7 @@ std::unique_ptr<TopInfoClickableObject> TopInfoAreaCatPainter::Paint(TopInfoPain
     // The area's vertex records follow one another: read in place, one page look-up per page.
     bool aborted = false;
     vertices_->ReadRows(vertices_->RecNo(), [&](const uint8_t* record) {
-        if (Trimmed(index_->AsString(record)) != key)
+        if (Platform::TrimBlanks(index_->AsString(record)) != key)
             return false;
         if (Aborted()) {
             aborted = true;

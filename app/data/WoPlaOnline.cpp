@@ -15,13 +15,6 @@ namespace {
 std::vector<std::string> titles;
 std::vector<std::string> templates;
 
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void BrowseTo(const std::string& url) {
     if (TheBrowser)
         TheBrowser->Navigate(url, true, true);
@@ -43,7 +36,7 @@ std::string ExpandUrlTemplate(const std::string& urlTemplate, TQDBDataSet* dataS
         TQDBField* field = dataSet ? dataSet->FindField(name) : nullptr;
         if (!field)
             return {};
-        result += Trimmed(field->AsString());
+        result += Platform::TrimBlanks(field->AsString());
         at = close + 1;
     }
 }
