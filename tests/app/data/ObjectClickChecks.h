@@ -1,14 +1,19 @@
 #pragma once
 // Helpers of the start-up tests that click a topic page's object on the map: a pixel of an
-// object and the object-click function of the main window's toolbar.
+// object, the object-click function of the main window's toolbar, and the click itself.
 
+#include "data/TopInfoFrame.h"
 #include "data/TopInfoLayer.h"
 #include "frame/MainWindow.h"
 
 #include <QAction>
+#include <QListWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -29,4 +34,21 @@ inline QAction* ObjectClickAction(const TMainWindow& window) {
             button->defaultAction()->toolTip().startsWith(QStringLiteral("Objekt identifizieren")))
             found = button->defaultAction();
     return found;
+}
+
+// With the object-click function current, a click on an object the page's layer drew selects it
+// in the page's list; `hint` is the object's hint, the text its list item shows.
+inline void ClickAnObjectOnTheMap(const TMainWindow& window, TTopInfoFrame& frame, QWidget* control,
+                                  QString& hint) {
+    const std::optional<QPoint> hit = FindHit(frame.Layer(), control);
+    ASSERT_TRUE(hit);
+    ASSERT_TRUE(frame.Layer().GetHint(hit->x(), hit->y(), hint));
+    QAction* objectClick = ObjectClickAction(window);
+    ASSERT_NE(objectClick, nullptr);
+    objectClick->trigger();
+    frame.SelectKey(std::string());
+    QTest::mouseClick(control, Qt::LeftButton, {}, *hit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.GetSelectedKey().empty(); }, 5000));
+    ASSERT_NE(frame.lstElements->currentItem(), nullptr);
+    EXPECT_EQ(frame.lstElements->currentItem()->text(), hint);
 }

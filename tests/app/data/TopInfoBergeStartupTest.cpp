@@ -49,17 +49,7 @@ TEST(TopicPagesStartup, EachPageListsAndMarksItsObjectsAndAClickSelectsAMountain
 
     // The mountains page is the last shown: a click on one of its points selects the mountain.
     ASSERT_EQ(frame, Modul::DBrix_Berge::Frame());
-    const std::optional<QPoint> hit = FindHit(frame->Layer(), control);
-    ASSERT_TRUE(hit);
     QString hint;
-    ASSERT_TRUE(frame->Layer().GetHint(hit->x(), hit->y(), hint));
-    QAction* objectClick = ObjectClickAction(*program.window);
-    ASSERT_NE(objectClick, nullptr);
-    objectClick->trigger();
-    frame->SelectKey(std::string());
-    QTest::mouseClick(control, Qt::LeftButton, {}, *hit);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->GetSelectedKey().empty(); }, 5000));
-    ASSERT_NE(frame->lstElements->currentItem(), nullptr);
-    EXPECT_EQ(frame->lstElements->currentItem()->text(), hint);
+    ASSERT_NO_FATAL_FAILURE(ClickAnObjectOnTheMap(*program.window, *frame, control, hint));
     program.module.reset();
 }

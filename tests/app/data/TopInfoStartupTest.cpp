@@ -82,20 +82,10 @@ TEST(TopInfoStartup, SymbolsShowOnTheMapAndAClickShowsTheObjectsPage) {
     ASSERT_EQ(frame->GetShowMode(), 3);
     TopInfoClickableLayer& layer = frame->Layer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !layer.Objects().empty(); }, 10000));
-    const std::optional<QPoint> hit = FindHit(layer, control);
-    ASSERT_TRUE(hit);
-    QString hint;
-    ASSERT_TRUE(layer.GetHint(hit->x(), hit->y(), hint));
 
     // The object-click function is current; a click selects the object and shows its page.
-    QAction* objectClick = ObjectClickAction(*window);
-    ASSERT_NE(objectClick, nullptr);
-    objectClick->trigger();
-    frame->SelectKey(std::string());
-    QTest::mouseClick(control, Qt::LeftButton, {}, *hit);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->GetSelectedKey().empty(); }, 5000));
-    ASSERT_NE(frame->lstElements->currentItem(), nullptr);
-    EXPECT_EQ(frame->lstElements->currentItem()->text(), hint);
+    QString hint;
+    ASSERT_NO_FATAL_FAILURE(ClickAnObjectOnTheMap(*window, *frame, control, hint));
 
     // The information page, brought to front, shows the clicked object's page.
     TheBrowser->ShowPage();

@@ -9,6 +9,7 @@
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "PrivateRuntimeFolder.h"
+#include "SampleProgram.h"
 #include "WindowChecks.h"
 #include "browser/BrowserInterface.h"
 #include "browser/Quarnet_Browser.h"
@@ -77,25 +78,14 @@ QAction* ToolButtonAction(QToolBar* toolbar, const QString& start) {
 }
 
 // Talvora started on a tiny data set above its program folder, in a window of a fixed size.
-class TalvoraWindow : public ::testing::Test {
+class TalvoraWindow : public ::testing::Test, protected SampleProgram {
 protected:
     void SetUp() override {
-        SampleData::BuildSampleDataSet(dir.Path(), {5, true});
-        std::filesystem::create_directories(dir.Path() / "bin");
-        Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
-        module = std::make_unique<AppInit::TAppInitModule>(dir.Path() / "bin");
-        ASSERT_FALSE(module->Basis().Terminated());
-        window = module->Basis().MainWindow();
-        ASSERT_TRUE(TestSupport::ShowWindow(window));
+        ASSERT_NO_FATAL_FAILURE(Start(5));
         control = Interface::GetMapWindow()->GetMapControl();
         ASSERT_NE(control, nullptr);
     }
 
-    TestSupport::TempDir dir;
-    PrivateRuntimeFolder runtime{dir.Path() / "run"};
-    AnsweringPromptService prompts;
-    std::unique_ptr<AppInit::TAppInitModule> module;
-    TMainWindow* window = nullptr;
     QWidget* control = nullptr;
 };
 
