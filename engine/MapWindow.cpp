@@ -10,6 +10,7 @@
 
 #include "platform/DeviceContext.h"
 #include "platform/HandleRegistry.h"
+#include "platform/InputMessages.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
 
@@ -75,21 +76,6 @@ LPARAM PointParam(QPoint at) {
                   (uint32_t(uint16_t(int16_t(at.y()))) << 16));
 }
 
-WPARAM MouseBits(const QMouseEvent& event) {
-    WPARAM bits = 0;
-    if (event.buttons() & Qt::LeftButton)
-        bits |= VSK_MK_LBUTTON;
-    if (event.buttons() & Qt::RightButton)
-        bits |= VSK_MK_RBUTTON;
-    if (event.buttons() & Qt::MiddleButton)
-        bits |= VSK_MK_MBUTTON;
-    if (event.modifiers() & Qt::ShiftModifier)
-        bits |= VSK_MK_SHIFT;
-    if (event.modifiers() & Qt::ControlModifier)
-        bits |= VSK_MK_CONTROL;
-    return bits;
-}
-
 // The mouse message of a button event: column 0 down, 1 up, 2 double click.
 UINT ButtonMessage(Qt::MouseButton button, int column) {
     static constexpr UINT left[3] = {VSK_WM_LBUTTONDOWN, VSK_WM_LBUTTONUP, VSK_WM_LBUTTONDBLCLK};
@@ -105,28 +91,6 @@ UINT ButtonMessage(Qt::MouseButton button, int column) {
     default:
         return 0;
     }
-}
-
-// The virtual-key code of a key: letters and digits as their upper-case characters, the
-// control and cursor keys by their codes; 0 for keys without one.
-WPARAM VirtualKey(int key) {
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return WPARAM(key);
-    static constexpr struct {
-        int key;
-        WPARAM code;
-    } codes[] = {
-        {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},    {Qt::Key_Return, 0x0D},
-        {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},  {Qt::Key_Control, 0x11},
-        {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},  {Qt::Key_PageUp, 0x21},
-        {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},    {Qt::Key_Home, 0x24},
-        {Qt::Key_Left, 0x25},      {Qt::Key_Up, 0x26},     {Qt::Key_Right, 0x27},
-        {Qt::Key_Down, 0x28},      {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
-    };
-    for (const auto& c : codes)
-        if (c.key == key)
-            return c.code;
-    return 0;
 }
 
 bool IsKeyMessage(UINT message) {
@@ -149,25 +113,26 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override { window_.PaintClient(event->region()); }
     void mouseMoveEvent(QMouseEvent* event) override {
-        window_.WndProc(VSK_WM_MOUSEMOVE, MouseBits(*event),
+        window_.WndProc(VSK_WM_MOUSEMOVE, Platform::MouseKeyState(*event),
                         PointParam(event->position().toPoint()));
     }
     void mousePressEvent(QMouseEvent* event) override { Button(*event, 0); }
     void mouseReleaseEvent(QMouseEvent* event) override { Button(*event, 1); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { Button(*event, 2); }
     void keyPressEvent(QKeyEvent* event) override {
-        window_.WndProc(VSK_WM_KEYDOWN, VirtualKey(event->key()), 1);
+        window_.WndProc(VSK_WM_KEYDOWN, Platform::VirtualKey(event->key()), 1);
         for (const char c : Platform::ToAnsi(event->text()))
             window_.WndProc(VSK_WM_CHAR, WPARAM(uint8_t(c)), 1);
     }
     void keyReleaseEvent(QKeyEvent* event) override {
-        window_.WndProc(VSK_WM_KEYUP, VirtualKey(event->key()), LPARAM(0xC0000001u));
+        window_.WndProc(VSK_WM_KEYUP, Platform::VirtualKey(event->key()), LPARAM(0xC0000001u));
     }
 
 private:
     void Button(const QMouseEvent& event, int column) {
         if (const UINT message = ButtonMessage(event.button(), column))
-            window_.WndProc(message, MouseBits(event), PointParam(event.position().toPoint()));
+            window_.WndProc(message, Platform::MouseKeyState(event),
+                            PointParam(event.position().toPoint()));
     }
 
     VskWnd& window_;

@@ -1,6 +1,7 @@
 #include "VaskWindow.h"
 
 #include "frame/Paths.h"
+#include "platform/InputMessages.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Text.h"
 
@@ -68,65 +69,6 @@ void ForEachPiece(const QRect& rect, const QSize& size, const QPoint& origin, F&
     for (int i = 0; i < 4; ++i)
         if (const QRect piece = rect.intersected(quadrants[i]); !piece.isEmpty())
             f(piece, shifts[i]);
-}
-
-// The key state of a mouse message: the buttons held after the event, Shift and Ctrl.
-uint32_t MouseKeyState(const QMouseEvent& event) {
-    uint32_t keys = 0;
-    const Qt::MouseButtons buttons = event.buttons();
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    keys |= buttons.testFlag(Qt::LeftButton) ? MK_LBUTTON : 0;
-    keys |= buttons.testFlag(Qt::RightButton) ? MK_RBUTTON : 0;
-    keys |= buttons.testFlag(Qt::MiddleButton) ? MK_MBUTTON : 0;
-    keys |= modifiers.testFlag(Qt::ShiftModifier) ? MK_SHIFT : 0;
-    keys |= modifiers.testFlag(Qt::ControlModifier) ? MK_CONTROL : 0;
-    return keys;
-}
-
-// The virtual-key code of a key, for the key-down and key-up messages.
-uint32_t VirtualKey(const QKeyEvent& event) {
-    const int key = event.key();
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return uint32_t(key);
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 0x08;
-    case Qt::Key_Tab:
-        return 0x09;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 0x0D;
-    case Qt::Key_Shift:
-        return 0x10;
-    case Qt::Key_Control:
-        return 0x11;
-    case Qt::Key_Escape:
-        return 0x1B;
-    case Qt::Key_Space:
-        return 0x20;
-    case Qt::Key_PageUp:
-        return 0x21;
-    case Qt::Key_PageDown:
-        return 0x22;
-    case Qt::Key_End:
-        return 0x23;
-    case Qt::Key_Home:
-        return 0x24;
-    case Qt::Key_Left:
-        return 0x25;
-    case Qt::Key_Up:
-        return 0x26;
-    case Qt::Key_Right:
-        return 0x27;
-    case Qt::Key_Down:
-        return 0x28;
-    case Qt::Key_Insert:
-        return 0x2D;
-    case Qt::Key_Delete:
-        return 0x2E;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -703,14 +645,15 @@ bool TVaskWindow::viewportEvent(QEvent* event) {
     if (msg) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
-        Message(TMessage{msg, MouseKeyState(*mouse), TMessage::PointParam(at.x(), at.y())});
+        Message(
+            TMessage{msg, Platform::MouseKeyState(*mouse), TMessage::PointParam(at.x(), at.y())});
     }
     return handled;
 }
 
 void TVaskWindow::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
-    Message(TMessage{WM_KEYDOWN, VirtualKey(*event), 0});
+    Message(TMessage{WM_KEYDOWN, Platform::VirtualKey(event->key()), 0});
     const std::string text = Platform::ToAnsi(event->text());
     for (const char c : text)
         Message(TMessage{WM_CHAR, uint8_t(c), 0});
@@ -718,7 +661,7 @@ void TVaskWindow::keyPressEvent(QKeyEvent* event) {
 
 void TVaskWindow::keyReleaseEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyReleaseEvent(event);
-    Message(TMessage{WM_KEYUP, VirtualKey(*event), 0});
+    Message(TMessage{WM_KEYUP, Platform::VirtualKey(event->key()), 0});
 }
 
 bool TVaskWindow::eventFilter(QObject* watched, QEvent* event) {
