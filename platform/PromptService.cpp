@@ -138,6 +138,8 @@ std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
                        : request.multiple                      ? QFileDialog::ExistingFiles
                                                                : QFileDialog::ExistingFile);
     const QStringList filters = NameFilters(request.filter);
+    // The filter texts name their patterns themselves; Qt's own copy of them is not shown again.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
