@@ -1,7 +1,7 @@
 #include "Addresses.h"
 
 #include "QdbTableWriter.h"
-#include "data/DatabaseCodeword.h"
+#include "tables/DatabaseCodeword.h"
 #include "platform/Text.h"
 
 #include <QString>

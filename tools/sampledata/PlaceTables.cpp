@@ -3,7 +3,7 @@
 #include "Terrain.h"
 
 #include "QdbTableWriter.h"
-#include "data/DatabaseCodeword.h"
+#include "tables/DatabaseCodeword.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 

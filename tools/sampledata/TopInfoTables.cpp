@@ -1,7 +1,7 @@
 #include "TopInfoTables.h"
 
 #include "QdbTableWriter.h"
-#include "data/DatabaseCodeword.h"
+#include "tables/DatabaseCodeword.h"
 #include "platform/Numbers.h"
 
 #include <cmath>
