@@ -1,10 +1,10 @@
 #include "TQuarnet_BrowserServer.h"
 
-#include "tables/DatabaseCodeword.h"
-#include "tables/QdbBase64Stream.h"
 #include "platform/DataPathResolver.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
+#include "tables/DatabaseCodeword.h"
+#include "tables/QdbBase64Stream.h"
 
 #include <algorithm>
 #include <cerrno>

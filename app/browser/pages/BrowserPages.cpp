@@ -1,7 +1,7 @@
 #include "BrowserPages.h"
 
-#include "browser/core/BrowserInterface.h"
 #include "TreeInfo.h"
+#include "browser/core/BrowserInterface.h"
 
 #include "chmhelp/Vask_CHM.h"
 #include "frame/Basis.h"

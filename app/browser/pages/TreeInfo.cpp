@@ -2,11 +2,11 @@
 
 #include "browser/core/BrowserInterface.h"
 
-#include "tables/DatabaseCodeword.h"
-#include "tables/QDBFile.h"
 #include "frame/DataPages.h"
 #include "frame/Paths.h"
 #include "platform/Text.h"
+#include "tables/DatabaseCodeword.h"
+#include "tables/QDBFile.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>

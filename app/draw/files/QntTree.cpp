@@ -8,9 +8,9 @@
 #include "draw/model/SymbolIcon.h"
 #include "draw/model/TreeAttrViews.h"
 #include "draw/model/TreeNodes.h"
+#include "map/drawutils/TextLineSplitter.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "map/drawutils/TextLineSplitter.h"
 
 #include <QTreeWidgetItem>
 

@@ -4,15 +4,15 @@
 #include "SymbolIcon.h"
 
 #include "map/coords/DrawCoordTransformer.h"
+#include "map/drawutils/AreaDrawer.h"
+#include "map/drawutils/HitTests.h"
+#include "map/drawutils/LineDrawer.h"
+#include "map/drawutils/TransparentBitmapDrawer.h"
 #include "map/window/MapEvents.h"
 #include "map/window/MapWindowInterface.h"
 #include "map/window/VaskWindow.h"
 #include "platform/DeviceContext.h"
 #include "platform/Text.h"
-#include "map/drawutils/AreaDrawer.h"
-#include "map/drawutils/HitTests.h"
-#include "map/drawutils/LineDrawer.h"
-#include "map/drawutils/TransparentBitmapDrawer.h"
 
 #include <algorithm>
 #include <cmath>

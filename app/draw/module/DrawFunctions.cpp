@@ -1,9 +1,9 @@
 #include "DrawFunctions.h"
 
 #include "DrawingFrame.h"
+#include "ZeichnenV3.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/Painters.h"
-#include "ZeichnenV3.h"
 
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"

@@ -1,9 +1,9 @@
 #include "DrawLayer.h"
 
 #include "DrawingFrame.h"
+#include "ZeichnenV3.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/Painters.h"
-#include "ZeichnenV3.h"
 
 #include "platform/DeviceContext.h"
 

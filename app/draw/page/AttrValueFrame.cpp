@@ -1,8 +1,8 @@
 #include "AttrValueFrame.h"
 
 #include "AttributeDocuments.h"
-#include "draw/module/ZeichnenV3.h"
 #include "ZeichnenV3Frame.h"
+#include "draw/module/ZeichnenV3.h"
 
 #include "platform/DeviceContext.h"
 #include "platform/PromptService.h"

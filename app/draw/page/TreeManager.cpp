@@ -5,8 +5,8 @@
 #include "draw/model/TreeAttrViews.h"
 #include "draw/model/TreeNodes.h"
 
-#include "formats/xml/CharBufferReader.h"
 #include "draw/files/QntTree.h"
+#include "formats/xml/CharBufferReader.h"
 #include "formats/xml/Xml_Exception.h"
 #include "formats/xml/Xml_ToStreamParser.h"
 

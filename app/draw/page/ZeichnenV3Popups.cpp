@@ -1,10 +1,10 @@
 #include "ZeichnenV3Popups.h"
 
-#include "draw/model/ElementInfo.h"
 #include "TreeManager.h"
+#include "ZeichnenV3Frame.h"
+#include "draw/model/ElementInfo.h"
 #include "draw/model/TreeNodes.h"
 #include "draw/module/ZeichnenV3.h"
-#include "ZeichnenV3Frame.h"
 
 #include "util/TreeUtils.h"
 

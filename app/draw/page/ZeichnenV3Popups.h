@@ -7,6 +7,10 @@
 // Nodes of locked drawings are not dragged, and no folder or element goes into a locked
 // drawing: a locked drawing cannot give them up again. A drop into one of the dragged subtrees
 // is refused.
+//
+// The drop menus belong to the drawing page: the page hands its drops here, and the moves follow
+// the page's lock rule (TZeichnenV3Frame::IsLockedNode). The two are one unit inside the page's
+// library, kept in two files for size.
 
 #include <QPointer>
 

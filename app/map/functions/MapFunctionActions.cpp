@@ -1,7 +1,7 @@
 #include "MapFunctionActions.h"
 
-#include "map/window/MapFunction.h"
 #include "MapFunctions.h"
+#include "map/window/MapFunction.h"
 #include "map/window/MapWindowModule.h"
 
 #include "frame/Basis.h"

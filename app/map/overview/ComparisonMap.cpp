@@ -1,8 +1,8 @@
 #include "ComparisonMap.h"
 
 #include "MapTopSelector.h"
-#include "map/window/MapWindowInterface.h"
 #include "Overview.h"
+#include "map/window/MapWindowInterface.h"
 
 #include "platform/Text.h"
 

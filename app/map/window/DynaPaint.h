@@ -9,6 +9,9 @@
 // painted live last time from the static to the live buffer, lets the painters draw on the live
 // buffer, and copies the old and new marks' area into the window's backing image. With no
 // painter registered the window paints as without this layer.
+//
+// The window knows nothing of this layer: it calls the links of its paint chain through its own
+// interface TVaskWindow::TPaintStrategy, which DynaPaintStrategy implements.
 
 #include "VaskWindow.h"
 

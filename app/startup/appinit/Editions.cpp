@@ -4,8 +4,6 @@
 
 #include "browser/pages/BrowserForwardBack.h"
 #include "browser/pages/BrowserPages.h"
-#include "topics/landscape/TopInfoBerge.h"
-#include "topics/landscape/TopInfoLandschaft.h"
 #include "frame/Basis.h"
 #include "frame/Paths.h"
 #include "map/overview/ComparisonMap.h"
@@ -14,6 +12,8 @@
 #include "platform/DataPathResolver.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
+#include "topics/landscape/TopInfoBerge.h"
+#include "topics/landscape/TopInfoLandschaft.h"
 
 #include <fstream>
 

@@ -1,8 +1,8 @@
 #include "TopInfoDataSource.h"
 
-#include "tables/DatabaseCodeword.h"
 #include "frame/Paths.h"
 #include "platform/Text.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <filesystem>
 

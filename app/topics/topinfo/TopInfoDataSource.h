@@ -4,9 +4,9 @@
 // categories hold one record per category whose INDEX begins with a blank; those records sort
 // first, and the length of the first one's trimmed INDEX is the table's category key length.
 
+#include "engine/vaskview32.h"
 #include "tables/QDBFields.h"
 #include "tables/QDBRecords.h"
-#include "engine/vaskview32.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,5 @@
 #include "TopInfoFrame.h"
 
-#include "TopInfoLayer.h"
-
 #include "browser/core/BrowserInterface.h"
 #include "map/window/MapWindowInterface.h"
 #include "platform/Text.h"

@@ -4,6 +4,7 @@
 // selected object's short text. The page that builds the frame lends it the data source.
 
 #include "TopInfoDataSource.h"
+#include "TopInfoLayer.h"
 #include "frame/NotifyEvent.h"
 #include "util/PanelVBox.h"
 
@@ -15,7 +16,6 @@
 #include <vector>
 
 class QCheckBox;
-class TopInfoClickableLayer;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +24,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class TTopInfoFrame : public QWidget {
+class TTopInfoFrame : public QWidget, public TopInfoPage {
 public:
     explicit TTopInfoFrame(QWidget* parent = nullptr);
     ~TTopInfoFrame() override;
@@ -39,20 +39,20 @@ public:
     // stays when its object is still listed, else there is none.
     void RefillElements();
     // Selects the object with that key, switching the category first if needed.
-    void SelectKey(const std::string& key);
+    void SelectKey(const std::string& key) override;
     // The selected category's key; "?"s (which no key begins with) when none is selected, or
     // empty when the table has no categories.
-    std::string GetCategoryPrefix() const;
+    std::string GetCategoryPrefix() const override;
     void ShowInfoPage(bool activate);
     // Makes every tab page among the frame's parents the current one of its tab control.
-    void ShowFramePage();
+    void ShowFramePage() override;
     // Called after each new selection.
     virtual void OnSelectionChanged();
 
-    TopInfoDataSource* GetDataSource() const { return source_; }
+    TopInfoDataSource* GetDataSource() const override { return source_; }
     // The current object; none without a selection.
     TopInfoDataSource::RangeIterator* GetCurrent() const { return current_.get(); }
-    const std::string& GetSelectedKey() const { return selectedKey_; }
+    const std::string& GetSelectedKey() const override { return selectedKey_; }
     bool GetShowInfo() const { return showInfo_; }
     QListWidget* GetElementList() const { return lstElements; }
     // What the map layer draws: 0 nothing, 1 the selected object, 2 the selected category (all

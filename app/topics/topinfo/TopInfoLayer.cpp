@@ -1,18 +1,17 @@
 #include "TopInfoLayer.h"
 
-#include "tables/DatabaseCodeword.h"
-#include "tables/TQDBDataSet.h"
-#include "TopInfoFrame.h"
 #include "frame/ModuleResources.h"
 #include "frame/Paths.h"
 #include "map/coords/DrawCoordTransformer.h"
+#include "map/drawutils/AreaDrawer.h"
+#include "map/drawutils/HitTests.h"
 #include "map/window/EscapeWatcher.h"
 #include "map/window/MapWindowInterface.h"
 #include "map/window/PointPainter.h"
 #include "platform/DeviceContext.h"
 #include "platform/Text.h"
-#include "map/drawutils/AreaDrawer.h"
-#include "map/drawutils/HitTests.h"
+#include "tables/DatabaseCodeword.h"
+#include "tables/TQDBDataSet.h"
 
 #include <QPainter>
 
@@ -45,21 +44,20 @@ bool VertexPixel(const Coord& c) {
 
 } // namespace
 
-TopInfoFrameClickableObject::TopInfoFrameClickableObject(TTopInfoFrame* frame, std::string key,
+TopInfoFrameClickableObject::TopInfoFrameClickableObject(TopInfoPage* page, std::string key,
                                                          const std::string& title)
-    : frame_(frame), key_(std::move(key)), title_(Platform::FromAnsi(Platform::TrimBlanks(title))) {
-}
+    : page_(page), key_(std::move(key)), title_(Platform::FromAnsi(Platform::TrimBlanks(title))) {}
 
 bool TopInfoFrameClickableObject::Click() {
-    frame_->SelectKey(key_);
-    frame_->ShowFramePage();
+    page_->SelectKey(key_);
+    page_->ShowFramePage();
     return true;
 }
 
-TopInfoClickableRect::TopInfoClickableRect(TTopInfoFrame* frame, std::string key,
+TopInfoClickableRect::TopInfoClickableRect(TopInfoPage* page, std::string key,
                                            const std::string& title, int left, int top, int right,
                                            int bottom)
-    : TopInfoFrameClickableObject(frame, std::move(key), title), left_(left), top_(top),
+    : TopInfoFrameClickableObject(page, std::move(key), title), left_(left), top_(top),
       right_(right), bottom_(bottom) {}
 
 bool TopInfoClickableRect::HitTest(int x, int y) {
@@ -78,7 +76,7 @@ bool TopInfoClickableArea::HitTest(int x, int y) {
     return inPoly.IsInside();
 }
 
-TopInfoClickableLayer::TopInfoClickableLayer(TTopInfoFrame* frame) : frame_(frame) {}
+TopInfoClickableLayer::TopInfoClickableLayer(TopInfoPage* page) : page_(page) {}
 
 TopInfoClickableLayer::~TopInfoClickableLayer() = default;
 
@@ -106,10 +104,10 @@ TopInfoBaseCatPainter* TopInfoClickableLayer::FindPainter(const std::string& key
 bool TopInfoClickableLayer::GetShownKey(std::string& key) const {
     switch (showMode_) {
     case 1:
-        key = frame_->GetSelectedKey();
+        key = page_->GetSelectedKey();
         return true;
     case 2:
-        key = frame_->GetCategoryPrefix();
+        key = page_->GetCategoryPrefix();
         return true;
     case 3:
         key.clear();
@@ -121,7 +119,7 @@ bool TopInfoClickableLayer::GetShownKey(std::string& key) const {
 
 bool TopInfoClickableLayer::PaintPrefix(MapEventInfo& event, const std::string& prefix,
                                         bool selected, bool exact) {
-    TopInfoDataSource* source = frame_->GetDataSource();
+    TopInfoDataSource* source = page_->GetDataSource();
     std::unique_ptr<TopInfoDataSource::RangeIterator> it =
         source ? source->CreateIterator(prefix) : nullptr;
     if (!it)
@@ -149,11 +147,11 @@ void TopInfoClickableLayer::OnPaint(MapEventInfo& event) {
         objects_.clear();
     if (showMode_ < 1 || showMode_ > 3)
         return;
-    if (showMode_ == 2 && !PaintPrefix(event, frame_->GetCategoryPrefix(), false, false))
+    if (showMode_ == 2 && !PaintPrefix(event, page_->GetCategoryPrefix(), false, false))
         return;
     if (showMode_ == 3 && !PaintPrefix(event, std::string(), false, false))
         return;
-    const std::string& selected = frame_->GetSelectedKey();
+    const std::string& selected = page_->GetSelectedKey();
     if (!selected.empty())
         PaintPrefix(event, selected, true, true);
 }
@@ -192,8 +190,8 @@ bool TopInfoClickableLayer::ClickAtEvent(const MapEventInfo& event) {
     return ClickableLayer::ClickAtEvent(event);
 }
 
-TopInfoBitmapCatPainter::TopInfoBitmapCatPainter(TTopInfoFrame* frame, QString bitmapName)
-    : frame_(frame), bitmapName_(std::move(bitmapName)) {}
+TopInfoBitmapCatPainter::TopInfoBitmapCatPainter(TopInfoPage* page, QString bitmapName)
+    : page_(page), bitmapName_(std::move(bitmapName)) {}
 
 std::unique_ptr<TopInfoClickableObject>
 TopInfoBitmapCatPainter::Paint(TopInfoPaintContext& context) {
@@ -232,11 +230,11 @@ TopInfoBitmapCatPainter::Paint(TopInfoPaintContext& context) {
     if (!event.IsScreen())
         return nullptr;
     return std::make_unique<TopInfoClickableRect>(
-        frame_, context.object.GetKey(), context.object.GetTitle(), left, top, right, bottom);
+        page_, context.object.GetKey(), context.object.GetTitle(), left, top, right, bottom);
 }
 
-TopInfoAreaCatPainter::TopInfoAreaCatPainter(TTopInfoFrame* frame, const std::string& vertexTable)
-    : frame_(frame), vertices_(std::make_unique<TQDBDataSet>()) {
+TopInfoAreaCatPainter::TopInfoAreaCatPainter(TopInfoPage* page, const std::string& vertexTable)
+    : page_(page), vertices_(std::make_unique<TQDBDataSet>()) {
     const Singletons::Paths& paths = Singletons::Paths::Instance();
     const auto file = paths.File(paths.GetDataDir() + vertexTable + ".QDB");
     vertices_->SetPathName(file ? file->string() : std::string());
@@ -275,7 +273,7 @@ std::unique_ptr<TopInfoClickableObject> TopInfoAreaCatPainter::Paint(TopInfoPain
     if (vertices_->Eof() || Platform::TrimBlanks(index_->AsString()) != key)
         return nullptr;
 
-    auto area = std::make_unique<TopInfoClickableArea>(frame_, key, object.GetName());
+    auto area = std::make_unique<TopInfoClickableArea>(page_, key, object.GetName());
     std::vector<QPoint>& polygon = area->Polygon();
     ClientPixelDCT transformer(event);
     DrawUtils2::AreaDrawer drawer(&transformer);

@@ -19,7 +19,22 @@
 
 class TQDBDataSet;
 class TQDBField;
-class TTopInfoFrame;
+
+// What the layer, its painters and its clickable objects need of the topic page they draw for;
+// the page's frame (TTopInfoFrame) is one.
+class TopInfoPage {
+public:
+    virtual TopInfoDataSource* GetDataSource() const = 0;
+    virtual const std::string& GetSelectedKey() const = 0;
+    // The selected category's key (see TTopInfoFrame).
+    virtual std::string GetCategoryPrefix() const = 0;
+    virtual void SelectKey(const std::string& key) = 0;
+    // Brings the page to front.
+    virtual void ShowFramePage() = 0;
+
+protected:
+    ~TopInfoPage() = default;
+};
 
 // What the layer hands to a painter for one object.
 struct TopInfoPaintContext {
@@ -49,19 +64,19 @@ public:
 // An object of a topic page: a click selects it in the page and brings the page to front.
 class TopInfoFrameClickableObject : public TopInfoClickableObject {
 public:
-    TopInfoFrameClickableObject(TTopInfoFrame* frame, std::string key, const std::string& title);
+    TopInfoFrameClickableObject(TopInfoPage* page, std::string key, const std::string& title);
     QString GetTitle() override { return title_; }
     bool Click() override;
 
 private:
-    TTopInfoFrame* frame_;
+    TopInfoPage* page_;
     std::string key_;
     QString title_;
 };
 
 class TopInfoClickableRect : public TopInfoFrameClickableObject {
 public:
-    TopInfoClickableRect(TTopInfoFrame* frame, std::string key, const std::string& title, int left,
+    TopInfoClickableRect(TopInfoPage* page, std::string key, const std::string& title, int left,
                          int top, int right, int bottom);
     // Right and bottom edges lie outside.
     bool HitTest(int x, int y) override;
@@ -83,8 +98,8 @@ private:
 
 class TopInfoClickableLayer : public ClickableLayer {
 public:
-    // The frame is borrowed; it adds the layer to the map listeners.
-    explicit TopInfoClickableLayer(TTopInfoFrame* frame);
+    // The page is borrowed; its frame adds the layer to the map listeners.
+    explicit TopInfoClickableLayer(TopInfoPage* page);
     ~TopInfoClickableLayer() override;
 
     // 0 nothing, 1 the selected object, 2 the selected category, 3 everything. Repaints the map
@@ -114,7 +129,7 @@ private:
     bool PaintPrefix(MapEventInfo& event, const std::string& prefix, bool selected, bool exact);
     TopInfoClickableObject* HitObject(int x, int y);
 
-    TTopInfoFrame* frame_;
+    TopInfoPage* page_;
     int showMode_ = 0;
     std::map<std::string, TopInfoBaseCatPainter*> painters_;
     std::vector<std::unique_ptr<TopInfoClickableObject>> objects_;
@@ -124,11 +139,11 @@ private:
 class TopInfoBitmapCatPainter : public TopInfoBaseCatPainter {
 public:
     // The bitmap is one of the program's (ModuleResources::Bitmap), loaded on first use.
-    TopInfoBitmapCatPainter(TTopInfoFrame* frame, QString bitmapName);
+    TopInfoBitmapCatPainter(TopInfoPage* page, QString bitmapName);
     std::unique_ptr<TopInfoClickableObject> Paint(TopInfoPaintContext& context) override;
 
 private:
-    TTopInfoFrame* frame_;
+    TopInfoPage* page_;
     QString bitmapName_;
     std::optional<QImage> bitmap_;
 };
@@ -139,12 +154,12 @@ private:
 class TopInfoAreaCatPainter : public TopInfoBaseCatPainter {
 public:
     // Throws EDataSetError when the table lacks one of the three fields.
-    TopInfoAreaCatPainter(TTopInfoFrame* frame, const std::string& vertexTable);
+    TopInfoAreaCatPainter(TopInfoPage* page, const std::string& vertexTable);
     ~TopInfoAreaCatPainter() override;
     std::unique_ptr<TopInfoClickableObject> Paint(TopInfoPaintContext& context) override;
 
 private:
-    TTopInfoFrame* frame_;
+    TopInfoPage* page_;
     std::unique_ptr<TQDBDataSet> vertices_;
     TQDBField* index_;
     TQDBField* reWert_;

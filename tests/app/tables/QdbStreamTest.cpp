@@ -4,11 +4,11 @@
 #include "BmpFiles.h"
 #include "QdbFileStoreWriter.h"
 #include "QdbTableWriter.h"
+#include "platform/StreamIODevice.h"
 #include "tables/DataSetPool.h"
 #include "tables/DatabaseCodeword.h"
 #include "tables/QdbBase64Stream.h"
 #include "tables/QdbFileSystem.h"
-#include "platform/StreamIODevice.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,12 +1,12 @@
 // Loads a 10 MB overlay file into a drawing tree, as the drawing page does, and for comparison
 // parses the same file with expat and empty handlers, read in blocks of 32 KiB.
 
+#include "draw/files/QntTree.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/Painters.h"
 #include "draw/model/TreeAttrViews.h"
 #include "draw/model/TreeNodes.h"
 #include "formats/xml/QntFileTypes.h"
-#include "draw/files/QntTree.h"
 
 #include <QTreeWidget>
 

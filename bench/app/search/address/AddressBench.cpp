@@ -3,8 +3,8 @@
 // indexed SQLite table of the street names as the reference.
 
 #include "QdbTableWriter.h"
-#include "tables/DatabaseCodeword.h"
 #include "search/address/OrtStraHaus.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -13,13 +13,13 @@
 // first paint after the program made the painter does.
 
 #include "QdbTableWriter.h"
+#include "frame/Basis.h"
+#include "frame/ModuleResources.h"
+#include "platform/DeviceContext.h"
 #include "tables/DatabaseCodeword.h"
 #include "topics/topinfo/TopInfoDataSource.h"
 #include "topics/topinfo/TopInfoFrame.h"
 #include "topics/topinfo/TopInfoLayer.h"
-#include "frame/Basis.h"
-#include "frame/ModuleResources.h"
-#include "platform/DeviceContext.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,8 +6,8 @@
 #include "BmpFiles.h"
 #include "QdbFileStoreWriter.h"
 #include "browser/core/BrowserModule.h"
-#include "tables/DatabaseCodeword.h"
 #include "frame/Basis.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

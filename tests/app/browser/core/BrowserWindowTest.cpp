@@ -8,8 +8,8 @@
 #include "InfoPages.h"
 #include "WebViewScript.h"
 #include "browser/core/BrowserModule.h"
-#include "tables/DatabaseCodeword.h"
 #include "frame/Basis.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <QDesktopServices>
 #include <QTest>

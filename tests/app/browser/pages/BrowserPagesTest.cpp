@@ -5,14 +5,14 @@
 #include "BmpFiles.h"
 #include "QdbTableWriter.h"
 #include "RecordingControl.h"
-#include "browser/pages/BrowserForwardBack.h"
 #include "browser/core/BrowserModule.h"
+#include "browser/pages/BrowserForwardBack.h"
 #include "browser/pages/TreeInfo.h"
 #include "chmhelp/Vask_CHM.h"
-#include "tables/DatabaseCodeword.h"
 #include "frame/Basis.h"
 #include "frame/ModularAction.h"
 #include "frame/Paths.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <QDesktopServices>
 #include <QTest>

@@ -11,16 +11,16 @@
 #include "SampleProgram.h"
 #include "WebViewScript.h"
 #include "WindowChecks.h"
-#include "browser/pages/BrowserForwardBack.h"
 #include "browser/core/BrowserModule.h"
+#include "browser/pages/BrowserForwardBack.h"
 #include "browser/pages/MapLinks.h"
 #include "browser/pages/TreeInfo.h"
-#include "tables/DatabaseCodeword.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/MainWindow.h"
 #include "map/sequence/Kartenfolge.h"
 #include "startup/appinit/AppInitModule.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -2,12 +2,12 @@
 
 #include "BmpFiles.h"
 
+#include "draw/files/QntTree.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/SymbolIcon.h"
 #include "draw/model/TreeAttrViews.h"
 #include "draw/model/TreeNodes.h"
 #include "formats/xml/FileTypes.h"
-#include "draw/files/QntTree.h"
 #include "formats/xml/Xml_Exception.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"

@@ -2,13 +2,13 @@
 // under scripted mouse events, the drawing popup, the draw layer's painting order, hints and
 // clicks, the page and its map function, and the drawings named on the command line.
 
-#include "draw/module/DrawFunctions.h"
-#include "draw/module/DrawLayer.h"
-#include "draw/module/DrawingFrame.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/Painters.h"
 #include "draw/model/TreeAttrViews.h"
 #include "draw/model/TreeNodes.h"
+#include "draw/module/DrawFunctions.h"
+#include "draw/module/DrawLayer.h"
+#include "draw/module/DrawingFrame.h"
 #include "draw/module/ZeichnenV3.h"
 
 #include "BmpFiles.h"
@@ -17,8 +17,8 @@
 #include "frame/DataPages.h"
 #include "frame/MainWindow.h"
 #include "frame/PopupMenu.h"
-#include "map/window/MapFunction.h"
 #include "map/functions/MapFunctionActions.h"
+#include "map/window/MapFunction.h"
 #include "map/window/MapWindowModule.h"
 #include "map/window/VaskWindow.h"
 #include "platform/DeviceContext.h"

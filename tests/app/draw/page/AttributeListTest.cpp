@@ -5,15 +5,15 @@
 
 #include "draw/page/AttributeList.h"
 #include "QtPrinters.h"
-#include "draw/page/AttrValueFrame.h"
-#include "draw/page/AttributeDocuments.h"
-#include "draw/page/AttributeEditors.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/Painters.h"
 #include "draw/model/SymbolIcon.h"
 #include "draw/model/TreeAttrViews.h"
 #include "draw/model/TreeNodes.h"
 #include "draw/module/ZeichnenV3.h"
+#include "draw/page/AttrValueFrame.h"
+#include "draw/page/AttributeDocuments.h"
+#include "draw/page/AttributeEditors.h"
 #include "draw/page/ZeichnenV3Frame.h"
 
 #include "AnsweringPromptService.h"

@@ -4,14 +4,14 @@
 // is watched by Qt's model tester throughout.
 
 #include "QtPrinters.h"
-#include "draw/page/Clipboard.h"
-#include "draw/page/CutCopyPaste.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/Painters.h"
 #include "draw/model/TreeAttrViews.h"
-#include "draw/page/TreeManager.h"
 #include "draw/model/TreeNodes.h"
 #include "draw/module/ZeichnenV3.h"
+#include "draw/page/Clipboard.h"
+#include "draw/page/CutCopyPaste.h"
+#include "draw/page/TreeManager.h"
 #include "draw/page/ZeichnenV3Frame.h"
 #include "draw/page/ZeichnenV3Popups.h"
 

@@ -4,14 +4,14 @@
 // Also the tree manager over a plain tree view.
 
 #include "QtPrinters.h"
-#include "draw/module/DrawFunctions.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/ElementTarget.h"
 #include "draw/model/Painters.h"
 #include "draw/model/TreeAttrViews.h"
-#include "draw/page/TreeManager.h"
 #include "draw/model/TreeNodes.h"
+#include "draw/module/DrawFunctions.h"
 #include "draw/module/ZeichnenV3.h"
+#include "draw/page/TreeManager.h"
 #include "draw/page/ZeichnenV3Frame.h"
 
 #include "AnsweringPromptService.h"

@@ -1,6 +1,6 @@
 // Point-in-polygon, the polygon clipper and the line clipper against GEOS, an independent
-// geometry engine reached through shapely (tests/app/map/drawutils/geos_reference.py): random simple
-// polygons and polylines with whole-pixel vertices, many reaching past the device window.
+// geometry engine reached through shapely (tests/app/map/drawutils/geos_reference.py): random
+// simple polygons and polylines with whole-pixel vertices, many reaching past the device window.
 
 #include "map/drawutils/AreaDrawer.h"
 #include "map/drawutils/HitTests.h"
@@ -164,9 +164,10 @@ TEST(GeosReference, PolygonsAndLinesAgreeWithGeos) {
             Write(out, 'L', lines[i], true);
         }
     }
-    const auto answers = TestSupport::RunCommand(
-        std::string(kPython) + " '" TALVORA_SOURCE_DIR "/tests/app/map/drawutils/geos_reference.py' '" +
-        input.string() + "'");
+    const auto answers = TestSupport::RunCommand(std::string(kPython) +
+                                                 " '" TALVORA_SOURCE_DIR
+                                                 "/tests/app/map/drawutils/geos_reference.py' '" +
+                                                 input.string() + "'");
     ASSERT_TRUE(answers) << "GEOS through shapely (python3-shapely) did not answer";
     std::istringstream in(*answers);
 

@@ -6,9 +6,9 @@
 #include "WindowChecks.h"
 
 #include "map/overview/ComparisonMap.h"
+#include "map/overview/MapTopSelector.h"
 #include "map/sequence/Kartenfolge.h"
 #include "map/window/MapTabCard.h"
-#include "map/overview/MapTopSelector.h"
 
 #include "frame/Paths.h"
 #include "platform/Text.h"

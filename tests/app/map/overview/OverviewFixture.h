@@ -3,8 +3,8 @@
 // data set of three grey maps: the main map (100 m per pixel) and two navigation maps (200 m per
 // pixel) around it. Grey maps let the frame's colour stand out in the grabbed pictures.
 
-#include "map/window/MapWindowModule.h"
 #include "map/overview/Overview.h"
+#include "map/window/MapWindowModule.h"
 #include "map/window/VaskWindow.h"
 
 #include "BmpFiles.h"

@@ -6,9 +6,9 @@
 #include "BmpFiles.h"
 #include "NullMapWindow.h"
 #include "QdbTableWriter.h"
-#include "tables/DatabaseCodeword.h"
-#include "search/address/OrtStraHaus.h"
 #include "platform/DeviceContext.h"
+#include "search/address/OrtStraHaus.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <QApplication>
 #include <QCheckBox>

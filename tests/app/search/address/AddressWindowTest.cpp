@@ -9,11 +9,11 @@
 #include "BmpFiles.h"
 #include "SampleProgram.h"
 #include "WindowChecks.h"
-#include "search/address/OrtStraHaus.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "map/window/MapWindowInterface.h"
 #include "map/window/VaskWindow.h"
+#include "search/address/OrtStraHaus.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -8,15 +8,15 @@
 #include "NullMapWindow.h"
 #include "QdbTableWriter.h"
 #include "browser/core/BrowserInterface.h"
-#include "tables/DataSetTableModel.h"
-#include "tables/DatabaseCodeword.h"
-#include "search/places/WoPlaOnline.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "map/sequence/Kartenfolge.h"
 #include "map/window/PointPainter.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "search/places/WoPlaOnline.h"
+#include "tables/DataSetTableModel.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -10,13 +10,13 @@
 #include "SampleProgram.h"
 #include "WindowChecks.h"
 #include "browser/core/Quarnet_Browser.h"
-#include "search/places/PlaceSearch.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/MainWindow.h"
 #include "map/sequence/Kartenfolge.h"
 #include "map/window/MapWindowInterface.h"
 #include "map/window/PointPainter.h"
+#include "search/places/PlaceSearch.h"
 
 #include <gtest/gtest.h>
 

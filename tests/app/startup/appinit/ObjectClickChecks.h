@@ -2,9 +2,9 @@
 // Helpers of the start-up tests that click a topic page's object on the map: a pixel of an
 // object, the object-click function of the main window's toolbar, and the click itself.
 
+#include "frame/MainWindow.h"
 #include "topics/topinfo/TopInfoFrame.h"
 #include "topics/topinfo/TopInfoLayer.h"
-#include "frame/MainWindow.h"
 
 #include <QAction>
 #include <QListWidget>

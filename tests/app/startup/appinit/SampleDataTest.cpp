@@ -4,8 +4,8 @@
 
 #include "SampleDataSet.h"
 
-#include "startup/editiondata/EditionData.h"
 #include "startup/appinit/Editions.h"
+#include "startup/editiondata/EditionData.h"
 
 #include "BmpFiles.h"
 #include "engine/vaskview32.h"

@@ -18,10 +18,10 @@
 #include "frame/MainWindow.h"
 #include "frame/Paths.h"
 #include "map/overview/ComparisonMap.h"
-#include "map/sequence/Kartenfolge.h"
 #include "map/overview/MapTopSelector.h"
-#include "map/window/MapWindowInterface.h"
 #include "map/overview/Overview.h"
+#include "map/sequence/Kartenfolge.h"
+#include "map/window/MapWindowInterface.h"
 
 #include <gtest/gtest.h>
 

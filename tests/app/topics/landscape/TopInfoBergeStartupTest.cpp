@@ -5,10 +5,10 @@
 #include "ObjectClickChecks.h"
 #include "SampleProgram.h"
 
-#include "topics/landscape/TopInfoBerge.h"
-#include "topics/topinfo/TopInfoFrame.h"
-#include "topics/landscape/TopInfoLandschaft.h"
 #include "map/window/MapWindowInterface.h"
+#include "topics/landscape/TopInfoBerge.h"
+#include "topics/landscape/TopInfoLandschaft.h"
+#include "topics/topinfo/TopInfoFrame.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -11,8 +11,6 @@
 #include "NullBrowser.h"
 #include "NullMapWindow.h"
 #include "QdbTableWriter.h"
-#include "tables/DatabaseCodeword.h"
-#include "topics/topinfo/TopInfoFrame.h"
 #include "forms/SingleLineInput.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -21,6 +19,8 @@
 #include "map/window/VaskWindow.h"
 #include "platform/DeviceContext.h"
 #include "platform/Numbers.h"
+#include "tables/DatabaseCodeword.h"
+#include "topics/topinfo/TopInfoFrame.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -5,12 +5,12 @@
 #include "topics/topinfo/TopInfoLayer.h"
 #include "BmpFiles.h"
 #include "QdbTableWriter.h"
-#include "tables/DatabaseCodeword.h"
-#include "tables/TQDBDataSet.h"
-#include "topics/topinfo/TopInfoFrame.h"
 #include "frame/Basis.h"
 #include "map/window/EscapeWatcher.h"
 #include "platform/DeviceContext.h"
+#include "tables/DatabaseCodeword.h"
+#include "tables/TQDBDataSet.h"
+#include "topics/topinfo/TopInfoFrame.h"
 
 #include <QImage>
 

@@ -13,12 +13,12 @@
 #include "WindowChecks.h"
 #include "browser/core/BrowserInterface.h"
 #include "browser/core/Quarnet_Browser.h"
-#include "topics/topinfo/TopInfoFrame.h"
-#include "topics/topinfo/TopInfoLayer.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "map/window/MapFunction.h"
 #include "map/window/MapWindowInterface.h"
+#include "topics/topinfo/TopInfoFrame.h"
+#include "topics/topinfo/TopInfoLayer.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -7,9 +7,9 @@
 #include "NullMapWindow.h"
 #include "QdbTableWriter.h"
 #include "browser/core/BrowserInterface.h"
+#include "frame/Basis.h"
 #include "tables/DatabaseCodeword.h"
 #include "topics/topinfo/TopInfoFrame.h"
-#include "frame/Basis.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,9 +7,9 @@
 #include "TopInfoTables.h"
 #include "WebViewScript.h"
 #include "browser/core/BrowserModule.h"
-#include "topics/topinfo/TopInfoFrame.h"
 #include "frame/Basis.h"
 #include "startup/editiondata/EditionData.h"
+#include "topics/topinfo/TopInfoFrame.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
