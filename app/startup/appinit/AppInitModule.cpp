@@ -19,6 +19,7 @@
 #include "map/overview/MapTopSelector.h"
 #include "map/overview/Overview.h"
 #include "map/sequence/Kartenfolge.h"
+#include "map/transid/Transid.h"
 #include "map/view/Dimmer.h"
 #include "map/view/LayerFrame.h"
 #include "map/window/MapWindowModule.h"
@@ -126,9 +127,10 @@ void TAppInitModule::InitApp() {
     Modul::Function_Zoom::Create();
     Modul::Function_ObjectClick::Create();
     // 18. The elevation model; height profile (not built yet); map links; coordinate display
-    // (not built yet).
+    // (not built yet). The geodetic library's registry, which the drawing formats convert with.
     Modul::DHM::Create();
     Modul::MapLinks::Create();
+    Transid::Init();
     // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format
     // (the other formats are not built yet). Registered once, kept to the end of the program.
     static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
