@@ -45,6 +45,10 @@ void TFrameDialog::FormClose(QObject* sender, CloseAction& action) {
         onClose_(sender, action);
 }
 
+void TFrameDialog::reject() {
+    close();
+}
+
 void TFrameDialog::closeEvent(QCloseEvent* event) {
     CloseAction action = CloseAction::Hide;
     FormClose(this, action);

@@ -26,6 +26,10 @@ public:
 
     void SetCloseCallback(CloseCallback callback) { onClose_ = std::move(callback); }
 
+    // Escape closes as the close button does, through the close handler (Qt's own reject()
+    // would only hide the dialog).
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void FormClose(QObject* sender, CloseAction& action);

@@ -1,6 +1,6 @@
 // The program Talvora.
 
-#include "startup/AppInitModule.h"
+#include "startup/appinit/AppInitModule.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // with hexadecimal numbers (which the reader does not read) and entry numbers beyond int
 // (whose sscanf value is undefined) are left out.
 
-#include "browser/MapLinkReader.h"
+#include "browser/maplinkreader/MapLinkReader.h"
 
 #include <climits>
 #include <cmath>

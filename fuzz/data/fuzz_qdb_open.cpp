@@ -2,9 +2,9 @@
 // from the records, and every field's value; then through a dataset, whose ranges for keys taken
 // from the records must lie within the table.
 
-#include "data/QDBFile.h"
-#include "data/QDBRecords.h"
-#include "data/TQDBDataSet.h"
+#include "tables/QDBFile.h"
+#include "tables/QDBRecords.h"
+#include "tables/TQDBDataSet.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // Loads the input as a symbol icon file, as the symbol folder and drawing files do: an icon that
 // comes out must hold a picture within the symbol size.
 
-#include "draw/SymbolIcon.h"
+#include "draw/model/SymbolIcon.h"
 
 #include <QtGlobal>
 

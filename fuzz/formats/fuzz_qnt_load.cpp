@@ -1,12 +1,12 @@
 // Loads the input as an overlay file into a drawing tree, as the drawing page does: the load
 // ends with a result or the malformed-input error, and the tree holds only what a file can give.
 
-#include "draw/ElementInfo.h"
-#include "draw/TreeAttrViews.h"
-#include "draw/TreeNodes.h"
-#include "formats/QntFileTypes.h"
-#include "formats/QntTree.h"
-#include "formats/Xml_Exception.h"
+#include "draw/files/QntTree.h"
+#include "draw/model/ElementInfo.h"
+#include "draw/model/TreeAttrViews.h"
+#include "draw/model/TreeNodes.h"
+#include "formats/xml/QntFileTypes.h"
+#include "formats/xml/Xml_Exception.h"
 
 #include <QApplication>
 #include <QTreeWidget>

@@ -3,7 +3,7 @@
 
 #include "SampleDataSet.h"
 
-#include "startup/EditionData.h"
+#include "startup/editiondata/EditionData.h"
 
 #include "BmpFiles.h"
 #include "engine/vaskview32.h"

@@ -1,8 +1,8 @@
 #include "Addresses.h"
 
 #include "QdbTableWriter.h"
-#include "data/DatabaseCodeword.h"
 #include "platform/Text.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <QString>
 

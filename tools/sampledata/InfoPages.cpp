@@ -2,7 +2,7 @@
 
 #include "QdbTableWriter.h"
 #include "TopInfoTables.h"
-#include "data/DatabaseCodeword.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <cmath>
 #include <stdexcept>

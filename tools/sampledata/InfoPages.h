@@ -3,7 +3,7 @@
 // DATEN\INFO1.QDB and DATEN\INFO2.QDB hold. Every page the data set shows is added here.
 
 #include "QdbFileStoreWriter.h"
-#include "startup/EditionData.h"
+#include "startup/editiondata/EditionData.h"
 
 #include <filesystem>
 #include <vector>

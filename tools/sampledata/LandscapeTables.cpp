@@ -1,8 +1,8 @@
 #include "LandscapeTables.h"
 
 #include "QdbTableWriter.h"
-#include "data/DatabaseCodeword.h"
 #include "platform/Numbers.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <algorithm>
 #include <stdexcept>

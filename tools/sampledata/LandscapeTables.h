@@ -3,7 +3,7 @@
 // rescue points RETTUNG.QDB, the boundary stones RITTERST.QDB and the protected areas
 // NATURS_G.QDB with their outlines NATURS_B.QDB, all around the edition's start centre.
 
-#include "startup/EditionData.h"
+#include "startup/editiondata/EditionData.h"
 
 #include <filesystem>
 #include <string>

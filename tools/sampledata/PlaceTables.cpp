@@ -3,9 +3,9 @@
 #include "Terrain.h"
 
 #include "QdbTableWriter.h"
-#include "data/DatabaseCodeword.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <algorithm>
 #include <numeric>

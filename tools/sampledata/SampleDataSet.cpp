@@ -11,8 +11,8 @@
 #include "Terrain.h"
 #include "TopInfoTables.h"
 
-#include "map/Transid.h"
-#include "startup/EditionData.h"
+#include "map/transid/Transid.h"
+#include "startup/editiondata/EditionData.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 

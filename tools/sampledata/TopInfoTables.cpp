@@ -1,8 +1,8 @@
 #include "TopInfoTables.h"
 
 #include "QdbTableWriter.h"
-#include "data/DatabaseCodeword.h"
 #include "platform/Numbers.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // pages of its objects in the folder "TopInfo/" of the page tables.
 
 #include "QdbFileStoreWriter.h"
-#include "startup/EditionData.h"
+#include "startup/editiondata/EditionData.h"
 
 #include <filesystem>
 #include <string>

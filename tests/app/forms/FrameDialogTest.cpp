@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 TEST(FrameDialog, ClientAreaEqualsTheFrame) {
     TFrameDialog dialog(nullptr, "GPS");
@@ -52,6 +56,8 @@ TEST(FrameDialog, FrameWithoutVisibleChildrenShrinksToNothing) {
     frame.setParent(nullptr);
 }
 
+// Every way of closing runs the same closing steps: the close button (a close event) and Escape,
+// which Qt's dialogs answer with reject() and no close event.
 TEST(FrameDialog, CloseActions) {
     struct Case {
         const char* name;
@@ -64,26 +70,32 @@ TEST(FrameDialog, CloseActions) {
         {"callback refuses the close", CloseAction::None, true, false},
         {"callback frees the dialog", CloseAction::Free, false, true},
     };
-    for (const Case& c : cases) {
-        auto* dialog = new TFrameDialog(nullptr, "x");
-        QPointer<TFrameDialog> alive(dialog);
-        QObject* seenSender = nullptr;
-        if (c.set)
-            dialog->SetCloseCallback([&, set = *c.set](QObject* sender, CloseAction& action) {
-                seenSender = sender;
-                EXPECT_EQ(action, CloseAction::Hide);
-                action = set;
-            });
-        dialog->show();
-        dialog->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(alive.isNull(), c.destroyed) << c.name;
-        if (alive) {
-            EXPECT_EQ(dialog->isVisible(), c.visibleAfter) << c.name;
-            if (c.set) {
-                EXPECT_EQ(seenSender, dialog);
+    const std::pair<const char*, std::function<void(TFrameDialog&)>> ways[] = {
+        {"close", [](TFrameDialog& d) { d.close(); }},
+        {"Escape", [](TFrameDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, closeIt] : ways)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(way);
+            auto* dialog = new TFrameDialog(nullptr, "x");
+            QPointer<TFrameDialog> alive(dialog);
+            QObject* seenSender = nullptr;
+            if (c.set)
+                dialog->SetCloseCallback([&, set = *c.set](QObject* sender, CloseAction& action) {
+                    seenSender = sender;
+                    EXPECT_EQ(action, CloseAction::Hide);
+                    action = set;
+                });
+            dialog->show();
+            closeIt(*dialog);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(alive.isNull(), c.destroyed) << c.name;
+            if (alive) {
+                EXPECT_EQ(dialog->isVisible(), c.visibleAfter) << c.name;
+                if (c.set) {
+                    EXPECT_EQ(seenSender, dialog);
+                }
+                delete dialog;
             }
-            delete dialog;
         }
-    }
 }

@@ -1,7 +1,7 @@
 // The program's application object and its start: exceptions that escape event handlers and
 // slots end in its message box, and without a display the program says so in German and ends.
 
-#include "data/TQDBDataSet.h"
+#include "tables/TQDBDataSet.h"
 
 #include "AnsweringPromptService.h"
 

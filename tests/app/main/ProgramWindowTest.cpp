@@ -2,18 +2,18 @@
 // sizes): the first map shows the edition's start centre in the middle of the map window, and
 // Qt's own texts, such as the scroll bars' context menu, are German.
 
-#include "startup/AppInitModule.h"
+#include "startup/appinit/AppInitModule.h"
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "PrivateRuntimeFolder.h"
 #include "VskFixture.h"
-#include "browser/Quarnet_Browser.h"
+#include "browser/core/Quarnet_Browser.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
-#include "map/MapWindowInterface.h"
-#include "map/VaskWindow.h"
-#include "startup/EditionData.h"
+#include "map/window/MapWindowInterface.h"
+#include "map/window/VaskWindow.h"
+#include "startup/editiondata/EditionData.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // exception handler and Qt's German texts are what the tests meet. Qt runs offscreen unless the
 // caller chose another platform (the window tests run under Xvfb with QT_QPA_PLATFORM=xcb).
 
-#include "startup/AppInitModule.h"
+#include "startup/appinit/AppInitModule.h"
 
 #include <gtest/gtest.h>
 

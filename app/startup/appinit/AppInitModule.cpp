@@ -1,0 +1,202 @@
+#include "AppInitModule.h"
+
+#include "Editions.h"
+
+#include "browser/core/BrowserModule.h"
+#include "browser/pages/BrowserPages.h"
+#include "browser/pages/MapLinks.h"
+#include "browser/pages/TreeInfo.h"
+#include "draw/module/ZeichnenV3.h"
+#include "draw/page/CutCopyPaste.h"
+#include "draw/page/ZeichnenV3Frame.h"
+#include "elevation/model/DHM.h"
+#include "formats/xml/QntFileTypes.h"
+#include "frame/Basis.h"
+#include "frame/DataPages.h"
+#include "frame/EscapedException.h"
+#include "frame/MainWindow.h"
+#include "map/functions/MapFunctions.h"
+#include "map/overview/MapTopSelector.h"
+#include "map/overview/Overview.h"
+#include "map/sequence/Kartenfolge.h"
+#include "map/transid/Transid.h"
+#include "map/view/Dimmer.h"
+#include "map/view/LayerFrame.h"
+#include "map/window/MapWindowModule.h"
+#include "search/address/OrtStraHaus.h"
+#include "search/places/PlaceSearch.h"
+#include "search/places/WoPlaOnline.h"
+#include "topics/landscape/TopInfoBerge.h"
+#include "topics/landscape/TopInfoLandschaft.h"
+#include "topics/topinfo/TopInfoDBrix.h"
+
+#include <QLibraryInfo>
+
+namespace AppInit {
+
+std::vector<std::string> CommandLine;
+
+namespace {
+
+// Settings of the build.
+constexpr const char* kCreditNote = " (Beispieldaten)";
+constexpr const char* kCopyright =
+    "Kartendaten: synthetische Beispieldaten. Programm: Talvora-Entwickler.";
+// Hosts of the place search's online links.
+constexpr const char* kMyPlaceHost = "http://www.statistik.example";
+constexpr const char* kWikipediaHost = "http://de.wikipedia.org";
+// Host of the protected areas' online pages.
+constexpr const char* kNatureReserveHost = "http://www.naturschutz.example";
+
+} // namespace
+
+TAppInitModule::TAppInitModule(std::optional<std::filesystem::path> programFolder)
+    : programFolder_(std::move(programFolder)) {
+    InitApp();
+}
+
+TAppInitModule::~TAppInitModule() = default;
+
+// The whole start-up, in its one fixed order. Steps whose modules are not built yet are named
+// where they belong; they join in their place.
+void TAppInitModule::InitApp() {
+    // 1. The application object with its main window and texts.
+    basis_ = std::make_unique<Modul::Basis>();
+    if (programFolder_)
+        basis_->SetBaseFolder(programFolder_->parent_path());
+    else
+        basis_->SetBasePath("..");
+    basis_->SetAppName("Talvora");
+    basis_->SetAppTitle(std::string("Talvora V1.07 - Digitale Topographische Karten 1 : 25.000") +
+                        kCreditNote);
+    basis_->SetAppVersionText("Version 1.07");
+    basis_->SetCopyrightText(kCopyright);
+
+    // 2. The data set and its edition; the edition is freed once, with `cd`, at the end.
+    UpdateCD cd;
+    cd.LocateData();
+
+    // 3. A second instance or a cancelled CD prompt ends the start-up here.
+    if (basis_->Terminated())
+        return;
+
+    // 4. The left/right page manager with sorted tabs.
+    CreateDataPageManager(true);
+    // 5. The map sequence's entries; their menu items come in step 11.
+    cd.RegisterMapSequence();
+    // 6. The information browser.
+    Modul::Browser::Create();
+    // 7. The browser's back/forward bar of the edition.
+    cd.AddBrowserForwardBack();
+    // 8. The map page.
+    Interface::SetMapWindow(Modul::MapWindow::Create());
+    // 9. The edition's start centre.
+    cd.SetStartCenter();
+    // 10. Map top selector; the tree info page; the overview page; the product-texts button.
+    Modul::MapWindow_AddTopSelector::Create();
+    Modul::TreeInfo::Create("Talvora|Info", false);
+    Modul::Overview::Create("\xDC"
+                            "bersicht|Kartennavigation",
+                            true);
+    Modul::Button_Talvora::Create();
+    // 11. The map menu's entries; the overview map is the first map shown.
+    Modul::Kartenfolge::RegisterMapSequence(2);
+    // 12. The map back/forward buttons.
+    Modul::KartenfolgeButtons::Create();
+    // 13. The layer action, then the dimmer actions.
+    Modul::View_Layers2::Create();
+    Modul::View_Dimmer::Create();
+    // 14. The place-search page with its online links.
+    Modul::OrtOrtsteil::Create("Ortssuche|Gemeinden");
+    Modul::OrtOrtsteil_Online::Create();
+    Modul::OrtOrtsteil_Online::AddLink(
+        "Mein Dorf, meine Stadt",
+        std::string(kMyPlaceHost) + "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)");
+    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", std::string(kWikipediaHost) + "/wiki/$$(ORT)");
+    // 15. Tourist-info, topography (not built yet) and protected-areas pages, the protected
+    // areas' online address base and online frame.
+    Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
+    Modul::Gebiete::Create("Landschaft|Naturschutzgebiete", "Naturs");
+    Modul::Gebiete_Naturschutz_Online::Create(std::string(kNatureReserveHost) +
+                                              "/bxcd/naturschutzgebiete.php?q=");
+    // 16. The edition's comparison maps.
+    cd.RegisterComparisonMaps();
+    // 17. The map functions with their actions: centre, zoom with its three zoom actions,
+    // measure (not built yet), object click.
+    Modul::Function_Center::Create();
+    Modul::Function_Zoom::Create();
+    Modul::Function_ObjectClick::Create();
+    // 18. The elevation model; height profile (not built yet); map links; coordinate display
+    // (not built yet). The geodetic library's registry, which the drawing formats convert with.
+    Modul::DHM::Create();
+    Modul::MapLinks::Create();
+    Transid::Init();
+    // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format
+    // (the other formats are not built yet). Registered once, kept to the end of the program.
+    static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
+    static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
+    // 20. The drawing module with its page; a drawing named on the command line shows the page
+    // with the drawing function current. Its add-ons: cut, copy and paste in the tree (the others
+    // are not built yet).
+    TZeichnenV3Frame::Register();
+    Modul::ZeichnenV3::Create(CommandLine);
+    Modul::ZeichnenV3::CutCopyPaste::Create();
+    // 21. Print defaults; 22. print modules (not built yet).
+    // 23. Overlay load/save menu (not built yet).
+    // 24. Coordinate input page (not built yet); 25. the legend page.
+    Modul::LegendeHTML::Create("Talvora|z$Legende");
+    // 26. The edition's help; the about action.
+    cd.AddHelp();
+    Modul::Help_AboutHTML::Create();
+    // 27. The address page; 28. GPS dialog action (not built yet).
+    Modul::OrtStraHaus::Create(true, "Ortssuche|Adressen");
+    // 29. The mountains page; the names have their own state on the main map.
+    Modul::DBrix_Berge::Create(3, "Landschaft|Berge");
+    // 30. The edition's rescue points and boundary stones.
+    cd.AddRescuePoints();
+    cd.AddBoundaryStones();
+    // 31. Handheld export; 32. boundaries; 33. hiking-trail page (not built yet).
+    // 34. The edition's cycle trails.
+    cd.AddCycleTrails();
+    // 35. The start pages: the right page control shows its first tab.
+    ActivateStartPages(-1, 0);
+    // 36. The default map function becomes current.
+    Interface::GetMapWindow()->EnsureMapFunction();
+    // 37. The quit action and the main menu.
+    basis_->AddExitAction();
+    // 38. The edition is freed when `cd` goes.
+}
+
+TalvoraApplication::TalvoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Without Qt's translations its texts stay English; nothing else depends on them.
+    if (qtTexts_.load(QStringLiteral("qtbase_de"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTexts_);
+}
+
+bool TalvoraApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowEscapedException(std::current_exception());
+        return false;
+    }
+}
+
+int RunTalvora(const std::vector<std::string>& arguments,
+               std::optional<std::filesystem::path> programFolder) {
+    CommandLine = arguments;
+    QApplication::setApplicationName(QStringLiteral("Talvora"));
+    try {
+        const TAppInitModule module(std::move(programFolder));
+        if (module.Basis().Terminated())
+            return 0;
+        module.Basis().MainWindow()->show();
+        return QApplication::exec();
+    } catch (...) {
+        ShowEscapedException(std::current_exception());
+        return 0;
+    }
+}
+
+} // namespace AppInit

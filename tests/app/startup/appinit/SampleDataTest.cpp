@@ -1,0 +1,91 @@
+// A tiny sample data set: found as its edition, every map of the sequence opens in the engine
+// around the start centre, and both height grids give the same height there; a data set of
+// another edition built into the same folder replaces it.
+
+#include "SampleDataSet.h"
+
+#include "startup/appinit/Editions.h"
+#include "startup/editiondata/EditionData.h"
+
+#include "BmpFiles.h"
+#include "engine/vaskview32.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+struct OpenMap {
+    explicit OpenMap(const std::filesystem::path& file) : handle(VSK_Open(file.c_str())) {}
+    ~OpenMap() { VSK_Close(handle); }
+    VSK_MapHandle handle;
+};
+
+// The map's pixel value at a Gauss-Krueger point; none outside the map.
+std::optional<uint32_t> ValueAt(const OpenMap& map, double northing, double easting) {
+    Coord pixel{VSK_KIND_MAPPIXEL, map.handle, 0, 0};
+    const Coord gk{VSK_KIND_GK, 0, northing, easting};
+    if (!VSK_TransformCoords(&gk, &pixel))
+        return std::nullopt;
+    BYTE bytes[4] = {};
+    if (!VSK_GetDataBytes(map.handle, &pixel, bytes, FALSE))
+        return std::nullopt;
+    uint32_t value = 0;
+    std::memcpy(&value, bytes, size_t(VSK_GetDataByteCount(map.handle, FALSE)));
+    return value;
+}
+
+} // namespace
+
+TEST(SampleData, TinyEditionFiveOpensEverywhereAroundItsStartCentre) {
+    TestSupport::TempDir dir;
+    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
+    EXPECT_EQ(AppInit::DetectEdition(dir.Path()), 5);
+    const AppInit::EditionData& edition = *AppInit::FindEditionData(5);
+    const auto sequence = AppInit::MapSequenceOf(edition);
+    std::vector<std::string> names{edition.NavMapFile, sequence[0].NavMap};
+    for (const auto& entry : sequence)
+        names.push_back(entry.MapFile);
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string name = names[i];
+        std::replace(name.begin(), name.end(), '\\', '/');
+        SCOPED_TRACE(name);
+        const OpenMap map(dir.Path() / "KARTEN" / name);
+        ASSERT_NE(map.handle, 0u);
+        // The catalogue maps lie around their towns, every other map around the centre.
+        if (i < 5) {
+            EXPECT_TRUE(ValueAt(map, edition.StartX, edition.StartY).has_value());
+        }
+    }
+    const OpenMap dgm2(dir.Path() / "DATEN" / "dgm2.vsk");
+    const OpenMap dgm3(dir.Path() / "DATEN" / "dgm3.vsk");
+    ASSERT_EQ(VSK_GetBitCount(dgm2.handle), 16);
+    const auto h2 = ValueAt(dgm2, edition.StartX, edition.StartY);
+    const auto h3 = ValueAt(dgm3, edition.StartX, edition.StartY);
+    ASSERT_TRUE(h2 && h3);
+    EXPECT_GT(*h3, 0u);
+    // Decimetres; the two grids' nearest points lie less than 57 m apart.
+    EXPECT_NEAR(double(*h2), double(*h3), 100.0);
+}
+
+TEST(SampleData, AnotherEditionReplacesTheDataSetInTheFolder) {
+    TestSupport::TempDir dir;
+    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
+    std::filesystem::create_directories(dir.Path() / "bin");
+    std::ofstream(dir.Path() / "bin" / "Talvora") << "x";
+
+    SampleData::BuildSampleDataSet(dir.Path(), {1, true});
+    EXPECT_EQ(AppInit::DetectEdition(dir.Path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "KARTEN" / "Talvora_5.VSK"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "KARTEN" / "CD5_Nav.VSK"));
+    // Nothing else in the folder is touched, and no building folder stays behind.
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "bin" / "Talvora"));
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"BILDER", "DATEN", "KARTEN", "SYMBOLE", "bin"}));
+}

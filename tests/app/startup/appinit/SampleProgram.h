@@ -1,0 +1,39 @@
+#pragma once
+// The whole program started on a tiny sample data set in a temporary folder, with its own runtime
+// folder and a prompt service that answers for the user, its main window shown: the start of the
+// window tests under Xvfb.
+
+#include "AnsweringPromptService.h"
+#include "BmpFiles.h"
+#include "PrivateRuntimeFolder.h"
+#include "SampleDataSet.h"
+#include "WindowChecks.h"
+#include "browser/core/Quarnet_Browser.h"
+#include "frame/Basis.h"
+#include "frame/MainWindow.h"
+#include "startup/appinit/AppInitModule.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+struct SampleProgram {
+    TestSupport::TempDir dir;
+    PrivateRuntimeFolder runtime{dir.Path() / "run"};
+    AnsweringPromptService prompts;
+    std::unique_ptr<AppInit::TAppInitModule> module;
+    TMainWindow* window = nullptr;
+
+    // Builds the edition's data set, starts the program on it and shows the main window; call it
+    // under ASSERT_NO_FATAL_FAILURE.
+    void Start(int edition) {
+        SampleData::BuildSampleDataSet(dir.Path(), {edition, true});
+        std::filesystem::create_directories(dir.Path() / "bin");
+        Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
+        module = std::make_unique<AppInit::TAppInitModule>(dir.Path() / "bin");
+        ASSERT_FALSE(module->Basis().Terminated());
+        window = module->Basis().MainWindow();
+        ASSERT_TRUE(TestSupport::ShowWindow(window));
+    }
+};
