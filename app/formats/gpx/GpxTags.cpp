@@ -7,7 +7,7 @@ namespace UserDraw::GPX {
 
 int32_t GpxTagId(const std::string& tag) {
     static const std::unordered_map<std::string, int32_t> ids = {
-        {"rte", kGpxRte},       {"wpt", kGpxWpt},     {"trk", kGpxTrk},   {"trkseg", kGpxTrkSeg},
+        {"rte", kGpxRte},     {"wpt", kGpxWpt},     {"trk", kGpxTrk},   {"trkseg", kGpxTrkSeg},
         {"rtept", kGpxRtePt}, {"trkpt", kGpxTrkPt}, {"name", kGpxName},
     };
     std::string lower = tag;

@@ -226,8 +226,7 @@ bool DrawingPointToWGS84(uint32_t kind, int32_t subType, double x, double y, dou
     }
     CoordRecord target{GeographicETRS89, 0, 0, 0, 0, 0};
     // Written as degrees, the result must be a place on the earth (NaN fails both tests).
-    if (!Transform(source, target) || !(std::fabs(target.x) <= 180) ||
-        !(std::fabs(target.y) <= 90))
+    if (!Transform(source, target) || !(std::fabs(target.x) <= 180) || !(std::fabs(target.y) <= 90))
         return false;
     longitude = target.x;
     latitude = target.y;

@@ -93,8 +93,8 @@ std::vector<Place> ReadOgrLayer(const std::string& output, const std::string& la
                 features.emplace_back();
         } else if (inLayer && line.rfind("  name (String) = ", 0) == 0) {
             features.back().name = line.substr(18);
-        } else if (inLayer && (line.rfind("  POINT (", 0) == 0 ||
-                               line.rfind("  MULTILINESTRING (", 0) == 0)) {
+        } else if (inLayer &&
+                   (line.rfind("  POINT (", 0) == 0 || line.rfind("  MULTILINESTRING (", 0) == 0)) {
             std::string numbers = line.substr(line.find('('));
             for (char& c : numbers)
                 if (c == '(' || c == ')' || c == ',')
@@ -150,8 +150,7 @@ protected:
         drawing.AddElement(std::make_unique<UD4::Painter::Area>(), named("See"), {gk2, gk1}, true,
                            lakes);
         drawing.AddElement(std::make_unique<UD4::Painter::RegularPolygon>(),
-                           named(Ansi("Bad am See – Süd")), {Coord{2, 0, 11.5, 48.1}}, true,
-                           lakes);
+                           named(Ansi("Bad am See – Süd")), {Coord{2, 0, 11.5, 48.1}}, true, lakes);
         drawing.AddElement(std::make_unique<UD4::Painter::RegularPolygon>(),
                            named(Ansi("Müllers Hütte € ‚Alm‘")), {Coord{2, 0, 9.0, 50.0}});
         drawing.AddElement(std::make_unique<UD4::Painter::Circle>(), named("ohne Punkt"), {});
@@ -182,9 +181,9 @@ protected:
             for (size_t at = line.find(" (3/0 "); at != std::string::npos;
                  at = line.find(" (3/0 ", at + 1))
                 ++points;
-            elements.emplace_back(line.substr(line.find_first_not_of(' '),
-                                              brace - line.find_first_not_of(' ')),
-                                  points);
+            elements.emplace_back(
+                line.substr(line.find_first_not_of(' '), brace - line.find_first_not_of(' ')),
+                points);
         }
         return elements;
     }

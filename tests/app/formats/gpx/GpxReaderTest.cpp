@@ -35,8 +35,7 @@ TEST(GpxReader, WaypointsRoutesAndTracks) {
         std::string gpx;
         std::string events;
     } cases[] = {
-        {"a waypoint is a symbol",
-         "<wpt lat=\"50.5\" lon=\"10.25\"><name>A</name></wpt>",
+        {"a waypoint is a symbol", "<wpt lat=\"50.5\" lon=\"10.25\"><name>A</name></wpt>",
          "<Symbol|@Name=A|<Points|" + P("10.250000", "50.500000") + "|>|>"},
         {"a route is a line",
          "<rte><name>R</name><rtept lat=\"1\" lon=\"2\"/><rtept lat=\"3\" lon=\"4\"/></rte>",
@@ -66,8 +65,8 @@ TEST(GpxReader, WaypointsRoutesAndTracks) {
         {"a missing latitude or longitude repeats the last one, 0 at first; other text gives 0",
          "<trk><trkseg><trkpt lon=\"2\"/><trkpt lat=\"3\" LON=\"9\"/><trkpt lat=\"x\" "
          "lon=\"5\"/></trkseg></trk>",
-         "<LineArea|<Points|" + P("2.000000", "0.000000") + "|" + P("2.000000", "3.000000") +
-             "|" + P("5.000000", "0.000000") + "|>|>"},
+         "<LineArea|<Points|" + P("2.000000", "0.000000") + "|" + P("2.000000", "3.000000") + "|" +
+             P("5.000000", "0.000000") + "|>|>"},
         {"everything else is passed over",
          "<metadata><name>M</name></metadata><name>N</name><wpt lat=\"1\" "
          "lon=\"2\"><ele>5</ele><desc>d</desc><extensions><name>E</name></extensions></wpt>"
@@ -75,10 +74,12 @@ TEST(GpxReader, WaypointsRoutesAndTracks) {
          "<Symbol|<Points|" + P("2.000000", "1.000000") + "|>|>|<LineArea|<Points|" +
              P("2.000000", "1.000000") + "|>|>"},
         {"names from UTF-8, references and CDATA",
-         "<wpt lat=\"1\" lon=\"2\"><name>M\xC3\xBCller \xE2\x80\x9E" "a&#8220; &amp; "
+         "<wpt lat=\"1\" lon=\"2\"><name>M\xC3\xBCller \xE2\x80\x9E"
+         "a&#8220; &amp; "
          "<![CDATA[<b>&amp;]]></name></wpt>",
-         "<Symbol|@Name=M\xFCller \x84" "a\x93 & <b>&amp;|<Points|" + P("2.000000", "1.000000") +
-             "|>|>"},
+         "<Symbol|@Name=M\xFCller \x84"
+         "a\x93 & <b>&amp;|<Points|" +
+             P("2.000000", "1.000000") + "|>|>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,8 +101,7 @@ TEST(GpxReader, WhatIsNotAGpxDocument) {
         {"text without markup", "Hallo\n", "(|)0|=0"},
         {"a comment only", "<!-- x -->", "(|)0|=0"},
         {"a truncated file", "<gpx><wpt lat=\"1", "(|<Quarnet|@Type=Overlay|<Symbol|!-1"},
-        {"an element still open", "<gpx><wpt>",
-         "(|<Quarnet|@Type=Overlay|<Symbol|)0|=0"},
+        {"an element still open", "<gpx><wpt>", "(|<Quarnet|@Type=Overlay|<Symbol|)0|=0"},
         {"an internal subset", "<!DOCTYPE gpx [<!ENTITY a \"b\">]><gpx/>", "(|!60"},
     };
     for (const Case& c : cases) {
@@ -135,8 +135,7 @@ TEST(GpxLoader, FilesOfOtherProgramsAndJunk) {
         QntTest::WriteFile(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<gpx><wpt "
                                  "lat=\"1\" lon=\"2\"><name>\x84M\xFCller\x93</name></wpt></gpx>");
         EXPECT_EQ(drawing.Load(path), "=1");
-        EXPECT_NE(drawing.Dump().find("\xE2\x80\x9EM\xC3\xBCller\xE2\x80\x9C {"),
-                  std::string::npos)
+        EXPECT_NE(drawing.Dump().find("\xE2\x80\x9EM\xC3\xBCller\xE2\x80\x9C {"), std::string::npos)
             << drawing.Dump();
     }
     for (unsigned seed = 1; seed <= 20; ++seed) {

@@ -45,8 +45,8 @@ protected:
             std::make_unique<CharBufferReader::FromTStream>(stream, 32768, true));
         std::string result;
         {
-            UserDraw::ConverterQNTtoGPX converter(std::make_unique<XML_StreamWriter>(
-                Platform::TextFileStream::OpenReplacing(path)));
+            UserDraw::ConverterQNTtoGPX converter(
+                std::make_unique<XML_StreamWriter>(Platform::TextFileStream::OpenReplacing(path)));
             try {
                 result = parser.Parse(converter) ? "=1" : "=0";
             } catch (const XML_Exception& e) {
@@ -109,16 +109,17 @@ TEST_F(GpxWriter, ElementsBecomeWaypointsAndTracks) {
          "<Symbol Name=\"none\"/><Symbol Name=\"first\"><Points>" + p1 +
              "</Points></Symbol><Symbol Name=\"empty\"><Points/></Symbol><Symbol "
              "Name=\"kind 9\"><Points>" +
-             p1 + Point("10", "50", 9) +
-             "</Points></Symbol><Symbol Name=\"beyond\"><Points>" + Point("190", "50") +
-             "</Points></Symbol><LineArea><Points>" + Point("10", "50", 0) + p2 +
-             Point("10", "95") + "</Points></LineArea>",
+             p1 + Point("10", "50", 9) + "</Points></Symbol><Symbol Name=\"beyond\"><Points>" +
+             Point("190", "50") + "</Points></Symbol><LineArea><Points>" + Point("10", "50", 0) +
+             p2 + Point("10", "95") + "</Points></LineArea>",
          "<wpt lat=\"50.250000\" lon=\"10.500000\"><name>first</name></wpt>"
          "<trk><trkseg><trkpt lat=\"-50.000000\" lon=\"-10.125000\"/></trkseg></trk>"
          "</gpx>"},
         {"names keep Windows-1252 letters; the characters at 0x80 to 0x9F go out as references",
          "<Symbol Name=\"M\xFCller &lt;&amp;&gt; &quot;x&quot;\"><Points>" + p1 +
-             "</Points></Symbol><LineArea Name=\"\x84" "Gr\xFC" "ner Weg\x93 \x96 5 \x80\"/>",
+             "</Points></Symbol><LineArea Name=\"\x84"
+             "Gr\xFC"
+             "ner Weg\x93 \x96 5 \x80\"/>",
          "<wpt lat=\"50.250000\" lon=\"10.500000\"><name>M\xFCller &lt;&amp;&gt; "
          "&quot;x&quot;</name></wpt><trk><name>&#8222;Gr\xFCner Weg&#8220; &#8211; 5 "
          "&#8364;</name><trkseg/></trk></gpx>"},
@@ -166,8 +167,8 @@ protected:
         std::vector<Coord> points;
         for (int i = 0; i < 3000; ++i)
             points.push_back(Coord{3, 0, 10 + i * 1e-4, 50});
-        drawing.AddElement(std::make_unique<UD4::Painter::Line>(), [](UD4::Attribute::Model&) {},
-                           points);
+        drawing.AddElement(
+            std::make_unique<UD4::Painter::Line>(), [](UD4::Attribute::Model&) {}, points);
         QntTest::WriteFile(path, old);
     }
 

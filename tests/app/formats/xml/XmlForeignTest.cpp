@@ -42,7 +42,8 @@ TEST(XmlForeignSyntax, CommentsDocumentTypeCDataAndReferences) {
         {"<r>a<![CDATA[<b> & ]] ]>&amp;]]]>c</r>", "(|<r|'a|'<b> & ]] ]>&amp;]|'c|>|)1|=1"},
         {"<r><![CDATA[]]></r>", "(|<r|'|>|)1|=1"},
         {"<r a=\"&#8222;&#x201C;\">&#8364;&#228;&#xE4;&#65;&#0065;</r>",
-         "(|<r|@a=\x84\x93|'\x80\xE4\xE4" "AA|>|)1|=1"},
+         "(|<r|@a=\x84\x93|'\x80\xE4\xE4"
+         "AA|>|)1|=1"},
         // Characters Windows-1252 lacks.
         {"<r>&#937;&#x1F600;&#x10FFFF;</r>", "(|<r|'???|>|)1|=1"},
         // An internal subset, other declarations and broken references are refused.
