@@ -1,6 +1,5 @@
 #include "ConverterQNTtoGPX.h"
 
-#include "formats/xml/QntFormat.h"
 #include "formats/xml/Xml_Exception.h"
 #include "formats/xml/Xml_StreamWriter.h"
 #include "map/transid/Transid.h"
@@ -11,29 +10,16 @@ namespace {
 constexpr const char* kNamespace = "http://www.topografix.com/GPX/1/0";
 }
 
-ConverterQNTtoGPX::ConverterQNTtoGPX(std::unique_ptr<XML_StreamWriter> writer)
-    : writer_(std::move(writer)) {
-    writer_->SetCharacterReferences(true);
-}
-
-ConverterQNTtoGPX::~ConverterQNTtoGPX() = default;
-
-bool ConverterQNTtoGPX::EndDocument(bool ok) {
-    if (!XML_StreamTarget_StateMachine::EndDocument(ok))
-        return false;
-    return writer_->EndDocument(true);
-}
-
 int32_t ConverterQNTtoGPX::OnStart(int32_t parentState, const std::string& tag) {
     const int32_t id = QntTagId(tag);
     switch (parentState) {
     case 0:
         if (id != kQntQuarnet)
             throw XML_Exception('?');
-        writer_->StartElement("gpx");
-        writer_->AttributeString("version", "1.0");
-        writer_->AttributeString("creator", std::string("Quarnet - ") + TALVORA_MAKER_URL);
-        writer_->AttributeString("xmlns", kNamespace);
+        Writer().StartElement("gpx");
+        Writer().AttributeString("version", "1.0");
+        Writer().AttributeString("creator", std::string("Quarnet - ") + TALVORA_MAKER_URL);
+        Writer().AttributeString("xmlns", kNamespace);
         return kQntQuarnet;
     case kQntQuarnet:
     case kQntFolder:
@@ -60,10 +46,7 @@ int32_t ConverterQNTtoGPX::OnStart(int32_t parentState, const std::string& tag) 
     case kQntPoints:
         if (id != kQntPoint)
             return 0;
-        type_ = 0;
-        subType_ = 0;
-        x_ = 0;
-        y_ = 0;
+        point_ = {};
         return kQntPoint;
     default:
         return 0;
@@ -81,14 +64,7 @@ void ConverterQNTtoGPX::OnAttribute(int32_t state, const std::string& name) {
             name_ = GetValueText();
         }
     } else if (state == kQntPoint) {
-        if (name == QntAttributeName(kQntAttrType))
-            type_ = static_cast<uint32_t>(GetValueInt(0));
-        else if (name == QntAttributeName(kQntAttrSubType))
-            subType_ = GetValueInt(0);
-        else if (name == QntAttributeName(kQntAttrX))
-            x_ = GetValueDouble(0);
-        else if (name == QntAttributeName(kQntAttrY))
-            y_ = GetValueDouble(0);
+        point_.Take(name, *this);
     }
 }
 
@@ -97,8 +73,8 @@ void ConverterQNTtoGPX::OnEnd(int32_t state, int32_t /*parentState*/) {
     case kQntPoint: {
         double longitude = 0;
         double latitude = 0;
-        const bool converted =
-            Transid::DrawingPointToWGS84(type_, subType_, x_, y_, longitude, latitude);
+        const bool converted = Transid::DrawingPointToWGS84(point_.type, point_.subType, point_.x,
+                                                            point_.y, longitude, latitude);
         if (track_) {
             if (converted)
                 tracks_.back().points.emplace_back(latitude, longitude);
@@ -114,16 +90,16 @@ void ConverterQNTtoGPX::OnEnd(int32_t state, int32_t /*parentState*/) {
         // GPX requires a position: a waypoint without one is left out.
         if (!located_)
             break;
-        writer_->StartElement("wpt");
+        Writer().StartElement("wpt");
         WriteLatLon(latitude_, longitude_);
-        writer_->StartElement("name");
-        writer_->PCData(name_);
-        writer_->EndElement();
-        writer_->EndElement();
+        Writer().StartElement("name");
+        Writer().PCData(name_);
+        Writer().EndElement();
+        Writer().EndElement();
         break;
     case kQntQuarnet:
         WriteTracks();
-        writer_->EndElement();
+        Writer().EndElement();
         break;
     default:
         break;
@@ -131,26 +107,26 @@ void ConverterQNTtoGPX::OnEnd(int32_t state, int32_t /*parentState*/) {
 }
 
 void ConverterQNTtoGPX::WriteLatLon(double latitude, double longitude) {
-    writer_->AttributeDouble("lat", latitude);
-    writer_->AttributeDouble("lon", longitude);
+    Writer().AttributeDouble("lat", latitude);
+    Writer().AttributeDouble("lon", longitude);
 }
 
 void ConverterQNTtoGPX::WriteTracks() {
     for (const Track& track : tracks_) {
-        writer_->StartElement("trk");
+        Writer().StartElement("trk");
         if (track.named) {
-            writer_->StartElement("name");
-            writer_->PCData(track.name);
-            writer_->EndElement();
+            Writer().StartElement("name");
+            Writer().PCData(track.name);
+            Writer().EndElement();
         }
-        writer_->StartElement("trkseg");
+        Writer().StartElement("trkseg");
         for (const auto& [latitude, longitude] : track.points) {
-            writer_->StartElement("trkpt");
+            Writer().StartElement("trkpt");
             WriteLatLon(latitude, longitude);
-            writer_->EndElement();
+            Writer().EndElement();
         }
-        writer_->EndElement();
-        writer_->EndElement();
+        Writer().EndElement();
+        Writer().EndElement();
     }
     tracks_.clear();
 }

@@ -5,27 +5,19 @@
 // left out, and so is a waypoint whose last point does not. Waypoints go out as they come, tracks
 // are held back and follow the last waypoint, as GPX orders them.
 
-#include "formats/xml/Xml_StreamTarget_StateMachine.h"
+#include "formats/xml/QntFormat.h"
+#include "formats/xml/Xml_ConvertingWriter.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-class XML_StreamWriter;
-
 namespace UserDraw {
 
-class ConverterQNTtoGPX : public XML_StreamTarget_StateMachine {
+class ConverterQNTtoGPX : public XML_ConvertingWriter {
 public:
-    // Owns the writer and switches it to character references.
-    explicit ConverterQNTtoGPX(std::unique_ptr<XML_StreamWriter> writer);
-    // Destroys the writer; a file whose document did not end well is dropped with it.
-    ~ConverterQNTtoGPX() override;
-
-    // Ends the writer's document when the drawing's did end well: true when every write and the
-    // close succeeded. Otherwise false, and the new file goes with the writer.
-    bool EndDocument(bool ok) override;
+    using XML_ConvertingWriter::XML_ConvertingWriter;
 
 protected:
     int32_t OnStart(int32_t parentState, const std::string& tag) override;
@@ -43,7 +35,6 @@ private:
     void WriteLatLon(double latitude, double longitude);
     void WriteTracks();
 
-    std::unique_ptr<XML_StreamWriter> writer_;
     // The current element: a track, or a waypoint with its name and its last point.
     bool track_ = false;
     std::string name_;
@@ -51,10 +42,7 @@ private:
     double latitude_ = 0;
     double longitude_ = 0;
     // The current point as the drawing holds it.
-    uint32_t type_ = 0;
-    int32_t subType_ = 0;
-    double x_ = 0;
-    double y_ = 0;
+    QntPoint point_;
     std::vector<Track> tracks_;
 };
 

@@ -77,6 +77,13 @@ bool XML_StreamWriter::EndDocument(bool ok) {
     return ok && open_.empty() && !failed_;
 }
 
+void XML_StreamWriter::WriteTextElement(XML_StreamTarget& target, const std::string& tag,
+                                        const std::string& text) {
+    target.StartElement(tag);
+    target.PCData(text);
+    target.EndElement();
+}
+
 void XML_StreamWriter::CloseStartTag() {
     if (startTagOpen_) {
         Write(">");

@@ -43,6 +43,10 @@ public:
     // system's own format keeps its bytes.
     void SetCharacterReferences(bool on) { references_ = on; }
 
+    // An element holding only the text: StartElement, PCData, EndElement on any target.
+    static void WriteTextElement(XML_StreamTarget& target, const std::string& tag,
+                                 const std::string& text);
+
 private:
     void CheckOpen() const;
     void CloseStartTag();

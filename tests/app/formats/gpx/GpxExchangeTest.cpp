@@ -3,6 +3,7 @@
 // gives; files that gpsbabel and GDAL write from ours load with the same names and counts.
 
 #include "BmpFiles.h"
+#include "OgrFeatures.h"
 #include "QntTestTree.h"
 
 #include "draw/model/Painters.h"
@@ -21,56 +22,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Position {
-    double longitude = 0;
-    double latitude = 0;
-};
-
-struct Place {
-    std::string name; // UTF-8
-    std::vector<Position> points;
-};
-
-// The ETRS89 position of a point in the reference table of the geodetic tests, which PROJ made
-// with the pipelines of its script.
-Position Reference(const std::string& system, const std::string& x, const std::string& y) {
-    std::ifstream in(std::string(TALVORA_SOURCE_DIR) +
-                     "/tests/app/map/transid/data/transid-reference.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
-        if (w.size() == 10 && w[0] == system && w[2] == x && w[3] == y && w[5] == "0x2000")
-            return {*Platform::ParseDouble(w[7]), *Platform::ParseDouble(w[8])};
-    }
-    ADD_FAILURE() << "no reference for " << system << " " << x << " " << y;
-    return {};
-}
+using OgrFeatures::Feature;
+using OgrFeatures::Position;
+using OgrFeatures::Reference;
+using OgrFeatures::Split;
 
 std::string Ansi(const char* utf8) {
     return Platform::ToAnsi(QString::fromUtf8(utf8));
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) {
-        if (!part.empty() && part.back() == '\r')
-            part.pop_back();
-        parts.push_back(part);
-    }
-    return parts;
-}
-
 // The rows of gpsbabel's unicsv output: latitude, longitude and the name when there is one.
-std::vector<Place> ReadUnicsv(const std::string& output) {
-    std::vector<Place> rows;
+std::vector<Feature> ReadUnicsv(const std::string& output) {
+    std::vector<Feature> rows;
     const std::vector<std::string> lines = Split(output, '\n');
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> cells = Split(lines[i], ',');
         if (cells.size() < 3)
             continue;
-        Place row;
+        Feature row;
         row.points.push_back({*Platform::ParseDouble(cells[2]), *Platform::ParseDouble(cells[1])});
         if (cells.size() > 3) {
             // The name is quoted, with commas inside.
@@ -80,47 +49,6 @@ std::vector<Place> ReadUnicsv(const std::string& output) {
         rows.push_back(row);
     }
     return rows;
-}
-
-// The features of one layer in the output of ogrinfo -al: name and the points of the geometry.
-std::vector<Place> ReadOgrLayer(const std::string& output, const std::string& layer) {
-    std::vector<Place> features;
-    bool inLayer = false;
-    for (const std::string& line : Split(output, '\n')) {
-        if (line.rfind("OGRFeature(", 0) == 0) {
-            inLayer = line.rfind("OGRFeature(" + layer + "):", 0) == 0;
-            if (inLayer)
-                features.emplace_back();
-        } else if (inLayer && line.rfind("  name (String) = ", 0) == 0) {
-            features.back().name = line.substr(18);
-        } else if (inLayer &&
-                   (line.rfind("  POINT (", 0) == 0 || line.rfind("  MULTILINESTRING (", 0) == 0)) {
-            std::string numbers = line.substr(line.find('('));
-            for (char& c : numbers)
-                if (c == '(' || c == ')' || c == ',')
-                    c = ' ';
-            std::istringstream in(numbers);
-            for (std::string x, y; in >> x >> y;)
-                features.back().points.push_back(
-                    {*Platform::ParseDouble(x), *Platform::ParseDouble(y)});
-        }
-    }
-    return features;
-}
-
-void ExpectPlaces(const std::vector<Place>& got, const std::vector<Place>& want,
-                  bool names = true) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(want[i].name);
-        if (names)
-            EXPECT_EQ(got[i].name, want[i].name);
-        ASSERT_EQ(got[i].points.size(), want[i].points.size());
-        for (size_t j = 0; j < got[i].points.size(); ++j) {
-            EXPECT_NEAR(got[i].points[j].longitude, want[i].points[j].longitude, 1e-6);
-            EXPECT_NEAR(got[i].points[j].latitude, want[i].points[j].latitude, 1e-6);
-        }
-    }
 }
 
 std::string RunTool(const std::string& command) {
@@ -163,11 +91,14 @@ protected:
 
         const Position p1 = Reference("0x201010", "3500000", "5540000");
         const Position p2 = Reference("0x201010", "3612345.678", "5398765.432");
-        waypoints = {{"Bad am See – Süd", {Reference("0x201000", "11.5", "48.1")}},
-                     {"Müllers Hütte € ‚Alm‘", {Reference("0x201000", "9.0", "50.0")}},
-                     {"Gipfel™ …", {{11.5, 48.1}}},
-                     {"Ende", {Reference("0x201000", "7.0", "51.0")}}};
-        tracks = {{"Rundweg „Süd“ & <Nord>", {p1, p2}}, {"See", {p2, p1}}};
+        const auto place = [](const char* name, std::vector<Position> points) {
+            return Feature{.name = name, .points = std::move(points)};
+        };
+        waypoints = {place("Bad am See – Süd", {Reference("0x201000", "11.5", "48.1")}),
+                     place("Müllers Hütte € ‚Alm‘", {Reference("0x201000", "9.0", "50.0")}),
+                     place("Gipfel™ …", {{11.5, 48.1}}),
+                     place("Ende", {Reference("0x201000", "7.0", "51.0")})};
+        tracks = {place("Rundweg „Süd“ & <Nord>", {p1, p2}), place("See", {p2, p1})};
     }
 
     // The names and point counts of a loaded drawing's elements, in tree order, from its dump.
@@ -192,7 +123,7 @@ protected:
     Modul::UserDraw::FileTypes::SaveGPX saver;
     TestSupport::TempDir dir;
     QntTest::Drawing drawing;
-    std::vector<Place> waypoints, tracks;
+    std::vector<Feature> waypoints, tracks;
 };
 
 } // namespace
@@ -211,17 +142,18 @@ TEST_F(GpxExchange, OtherProgramsReadOurFiles) {
             << path;
 
     const std::string name = "'" + file.string() + "'";
-    ExpectPlaces(ReadUnicsv(RunTool("gpsbabel -i gpx -f " + name + " -o unicsv -F -")), waypoints);
-    std::vector<Place> trackPoints;
-    for (const Place& track : tracks)
+    OgrFeatures::Expect(ReadUnicsv(RunTool("gpsbabel -i gpx -f " + name + " -o unicsv -F -")),
+                        waypoints);
+    std::vector<Feature> trackPoints;
+    for (const Feature& track : tracks)
         for (const Position& p : track.points)
-            trackPoints.push_back({"", {p}});
-    ExpectPlaces(ReadUnicsv(RunTool("gpsbabel -t -i gpx -f " + name + " -o unicsv -F -")),
-                 trackPoints, false);
+            trackPoints.push_back({.points = {p}});
+    OgrFeatures::Expect(ReadUnicsv(RunTool("gpsbabel -t -i gpx -f " + name + " -o unicsv -F -")),
+                        trackPoints, false);
 
     const std::string ogr = RunTool("ogrinfo -ro -al " + name);
-    ExpectPlaces(ReadOgrLayer(ogr, "waypoints"), waypoints);
-    ExpectPlaces(ReadOgrLayer(ogr, "tracks"), tracks);
+    OgrFeatures::Expect(OgrFeatures::Layer(OgrFeatures::Read(ogr), "waypoints"), waypoints);
+    OgrFeatures::Expect(OgrFeatures::Layer(OgrFeatures::Read(ogr), "tracks"), tracks);
 }
 
 TEST_F(GpxExchange, OurReaderReadsTheirFiles) {
@@ -229,9 +161,9 @@ TEST_F(GpxExchange, OurReaderReadsTheirFiles) {
     ASSERT_TRUE(drawing.Save(ours));
     const std::string name = "'" + ours.string() + "'";
     std::vector<std::pair<std::string, int>> expected;
-    for (const Place& w : waypoints)
+    for (const Feature& w : waypoints)
         expected.emplace_back(w.name, 1);
-    for (const Place& t : tracks)
+    for (const Feature& t : tracks)
         expected.emplace_back(t.name, static_cast<int>(t.points.size()));
     struct Case {
         const char* what;

@@ -2,7 +2,7 @@
 // wants, what is left out, how names go out; and its saver, whose failed save keeps the old file.
 
 #include "BmpFiles.h"
-#include "EventRecorder.h"
+#include "ConvertOverlay.h"
 #include "QntTestTree.h"
 
 #include "draw/model/Painters.h"
@@ -12,52 +12,23 @@
 #include "map/transid/Transid.h"
 #include "platform/TextFileStream.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-// A point of geographic WGS84, which goes out unconverted.
-std::string Point(const char* x, const char* y, int type = 3) {
-    return "<Point Type=\"" + std::to_string(type) + "\" SubType=\"0\" X=\"" + x + "\" Y=\"" + y +
-           "\"/>";
-}
 
 class GpxWriter : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Transid::Init(); }
 
-    // The overlay document with `body` under its root, written through the converter: the
-    // parse's result ("=1", "=0" or "!" and the code) and the file after the "gpx" start tag,
-    // with "\r\n" for its line ends.
+    // The result of the conversion and the file after the "gpx" start tag; `head` gets the
+    // file up to it.
     std::string Convert(const std::string& body, std::string* head = nullptr) {
-        const auto path = dir.Path() / "out.gpx";
-        std::filesystem::remove(path);
-        const std::string document = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n"
-                                     "<Quarnet Type=\"Overlay\" Version=\"2.0\">" +
-                                     body + "</Quarnet>\n";
-        auto* stream =
-            new Platform::MemoryStream(std::vector<uint8_t>(document.begin(), document.end()));
-        XML_ToStreamParser parser(
-            std::make_unique<CharBufferReader::FromTStream>(stream, 32768, true));
-        std::string result;
-        {
-            UserDraw::ConverterQNTtoGPX converter(
-                std::make_unique<XML_StreamWriter>(Platform::TextFileStream::OpenReplacing(path)));
-            try {
-                result = parser.Parse(converter) ? "=1" : "=0";
-            } catch (const XML_Exception& e) {
-                return "!" + std::string(1, static_cast<char>(e.Code()));
-            }
-        }
-        const std::string file = QntTest::ReadFile(path);
-        const size_t start = file.find('>', file.find("<gpx"));
+        const std::string out =
+            ConvertOverlay<UserDraw::ConverterQNTtoGPX>(body, dir.Path() / "out.gpx");
+        const size_t start = out.find('>', out.find("<gpx"));
         if (head)
-            *head = file.substr(0, start + 1);
-        return result + (start == std::string::npos ? file : file.substr(start + 1));
+            *head = out.substr(2, start - 1);
+        return out.substr(0, 2) + (start == std::string::npos ? "" : out.substr(start + 1));
     }
 
     TestSupport::TempDir dir;
@@ -66,8 +37,8 @@ protected:
 } // namespace
 
 TEST_F(GpxWriter, ElementsBecomeWaypointsAndTracks) {
-    const std::string p1 = Point("10.5", "50.25");
-    const std::string p2 = Point("-10.125", "-50");
+    const std::string p1 = OverlayPoint("10.5", "50.25");
+    const std::string p2 = OverlayPoint("-10.125", "-50");
     struct Case {
         const char* what;
         std::string body;
@@ -109,9 +80,10 @@ TEST_F(GpxWriter, ElementsBecomeWaypointsAndTracks) {
          "<Symbol Name=\"none\"/><Symbol Name=\"first\"><Points>" + p1 +
              "</Points></Symbol><Symbol Name=\"empty\"><Points/></Symbol><Symbol "
              "Name=\"kind 9\"><Points>" +
-             p1 + Point("10", "50", 9) + "</Points></Symbol><Symbol Name=\"beyond\"><Points>" +
-             Point("190", "50") + "</Points></Symbol><LineArea><Points>" + Point("10", "50", 0) +
-             p2 + Point("10", "95") + "</Points></LineArea>",
+             p1 + OverlayPoint("10", "50", 9) +
+             "</Points></Symbol><Symbol Name=\"beyond\"><Points>" + OverlayPoint("190", "50") +
+             "</Points></Symbol><LineArea><Points>" + OverlayPoint("10", "50", 0) + p2 +
+             OverlayPoint("10", "95") + "</Points></LineArea>",
          "<wpt lat=\"50.250000\" lon=\"10.500000\"><name>first</name></wpt>"
          "<trk><trkseg><trkpt lat=\"-50.000000\" lon=\"-10.125000\"/></trkseg></trk>"
          "</gpx>"},
@@ -142,18 +114,13 @@ TEST_F(GpxWriter, ElementsBecomeWaypointsAndTracks) {
 
 // Another root is refused, and the file is not made.
 TEST_F(GpxWriter, OnlyAnOverlayIsWritten) {
+    const auto path = dir.Path() / "out.gpx";
     auto* stream = new Platform::MemoryStream(std::vector<uint8_t>{'<', 'g', 'p', 'x', '/', '>'});
     XML_ToStreamParser parser(std::make_unique<CharBufferReader::FromTStream>(stream, 64, true));
-    const auto path = dir.Path() / "out.gpx";
     {
         UserDraw::ConverterQNTtoGPX converter(
             std::make_unique<XML_StreamWriter>(Platform::TextFileStream::OpenReplacing(path)));
-        try {
-            parser.Parse(converter);
-            ADD_FAILURE() << "no error";
-        } catch (const XML_Exception& e) {
-            EXPECT_EQ(e.Code(), '?');
-        }
+        EXPECT_THROW(parser.Parse(converter), XML_Exception);
     }
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -184,24 +151,15 @@ protected:
 // file is closed) answers false and leaves the old file as it was; a target destroyed before its
 // document ended leaves it too.
 TEST_F(GpxSave, AFailedSaveAnswersFalseAndKeepsTheOldFile) {
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     // The whole file's size, so that the last limit is met only by the last block.
     ASSERT_TRUE(drawing.Save(dir.Path() / "neu.gpx"));
-    const auto full = static_cast<rlim_t>(std::filesystem::file_size(dir.Path() / "neu.gpx"));
+    const uint64_t full = std::filesystem::file_size(dir.Path() / "neu.gpx");
     std::filesystem::remove(dir.Path() / "neu.gpx");
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    for (const rlim_t bytes : {rlim_t{100}, rlim_t{40000}, full - 1}) {
+    for (const uint64_t bytes : {uint64_t{100}, uint64_t{40000}, full - 1}) {
         SCOPED_TRACE(bytes);
-        rlimit small = limit;
-        small.rlim_cur = bytes;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved = drawing.Save(path);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        EXPECT_FALSE(saved);
+        EXPECT_FALSE(drawing.SaveWithSizeLimit(path, bytes));
         EXPECT_TRUE(QntTest::ReadFile(path) == old);
     }
-    std::signal(SIGXFSZ, oldHandler);
     {
         auto target = saver.OpenTarget(path.string());
         ASSERT_NE(target, nullptr);

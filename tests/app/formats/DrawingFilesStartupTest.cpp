@@ -1,13 +1,14 @@
-// GPX files on the drawing page of Talvora started on the sample data set (run under Xvfb): the
-// sample tour named on the command line loads; files that are no GPX documents give the page's
-// warning and no node; a save that cannot be written completely is reported and keeps the old
-// file.
+// GPX and KML files on the drawing page of Talvora started on the sample data set (run under
+// Xvfb): the sample tour named on the command line loads; files that are no GPX documents give
+// the page's warning and no node; a save that cannot be written completely is reported and keeps
+// the old file.
 
 #include "SampleProgram.h"
 
 #include "draw/module/ZeichnenV3.h"
 #include "draw/page/ZeichnenV3Frame.h"
 #include "formats/gpx/GpxFileTypes.h"
+#include "formats/xml/FileTypes.h"
 
 #include <QTreeWidget>
 
@@ -45,7 +46,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 } // namespace
 
-TEST(GpxStartup, TheSampleTourLoadsAndFailuresAreReported) {
+TEST(DrawingFilesStartup, TheSampleTourLoadsAndFailuresAreReported) {
     SampleProgram program;
     const std::filesystem::path data = program.dir.Path() / "DATEN";
     AppInit::CommandLine = {"Talvora", "-Zeichnen=" + (data / "Tagestour.gpx").string()};
@@ -53,11 +54,12 @@ TEST(GpxStartup, TheSampleTourLoadsAndFailuresAreReported) {
     TZeichnenV3Frame* page = Page();
     ASSERT_NE(page, nullptr);
 
-    // The GPX entries are registered after the overlay format's.
+    // The GPX entries are registered after the overlay format's, the KML saver after GPX's.
     const std::string loaders = UserDraw::FileLoader::GetFilter();
     const std::string savers = UserDraw::FileSaver::GetFilter();
     EXPECT_LT(loaders.find("|*.qnt"), loaders.find("GPS - Austauschformat (*.gpx)|*.gpx"));
     EXPECT_LT(savers.find("|*.qnt"), savers.find("GPS-Austauschdatei (*.gpx)|*.gpx"));
+    EXPECT_LT(savers.find("|*.gpx"), savers.find("Google-Earth-Datei (*.kml)|*.kml"));
     EXPECT_NE(dynamic_cast<Modul::UserDraw::FileTypes::LoadGPX*>(
                   UserDraw::FileLoader::FindByFileName("a.GPX")),
               nullptr);
@@ -85,33 +87,39 @@ TEST(GpxStartup, TheSampleTourLoadsAndFailuresAreReported) {
     }
 
     // Saved over an old file under a file-size limit: reported, and the old file stays.
-    const std::filesystem::path target = program.dir.Path() / "neu.gpx";
-    std::ofstream(target, std::ios::binary) << "alt";
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const auto save = [&](rlim_t bytes) {
-        program.prompts.messages.clear();
-        program.prompts.fileAnswers = {
-            Platform::FileAnswer{QString::fromStdString(target.string()),
-                                 FilterIndex(UserDraw::FileSaver::GetFilter(), "*.gpx"),
-                                 {}}};
-        program.prompts.messageAnswers = {Platform::MsgResult::Yes};
-        rlimit small = limit;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-        page->btnSaveClick(tour);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    };
-    save(500);
-    ASSERT_EQ(program.prompts.messages.size(), 2u);
-    EXPECT_EQ(program.prompts.messages[0].caption, "Speichern im GPX-Format");
-    EXPECT_EQ(program.prompts.messages[1].icon, Platform::MsgIcon::Warning);
-    EXPECT_TRUE(program.prompts.messages[1].text.contains("neu.gpx"));
-    EXPECT_EQ(ReadFile(target), "alt");
-    save(limit.rlim_cur);
+    for (const char* extension : {"gpx", "kml"}) {
+        SCOPED_TRACE(extension);
+        const std::filesystem::path target = program.dir.Path() / (std::string("neu.") + extension);
+        std::ofstream(target, std::ios::binary) << "alt";
+        const auto save = [&](rlim_t bytes) {
+            program.prompts.messages.clear();
+            program.prompts.fileAnswers = {Platform::FileAnswer{
+                QString::fromStdString(target.string()),
+                FilterIndex(UserDraw::FileSaver::GetFilter(), std::string("*.") + extension),
+                {}}};
+            program.prompts.messageAnswers = {Platform::MsgResult::Yes};
+            rlimit small = limit;
+            small.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &small);
+            page->btnSaveClick(tour);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        save(500);
+        ASSERT_EQ(program.prompts.messages.size(), 2u);
+        EXPECT_EQ(program.prompts.messages[0].caption,
+                  QString("Speichern im %1-Format").arg(QString(extension).toUpper()));
+        EXPECT_EQ(program.prompts.messages[1].icon, Platform::MsgIcon::Warning);
+        EXPECT_TRUE(program.prompts.messages[1].text.contains(target.filename().c_str()));
+        EXPECT_EQ(ReadFile(target), "alt");
+        save(limit.rlim_cur);
+        EXPECT_EQ(program.prompts.messages.size(), 1u);
+        EXPECT_GT(ReadFile(target).size(), 1000u);
+    }
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(program.prompts.messages.size(), 1u);
-    EXPECT_EQ(ReadFile(target), ReadFile(data / "Tagestour.gpx"));
+    // The tour saved as GPX is the sample file again.
+    EXPECT_EQ(ReadFile(program.dir.Path() / "neu.gpx"), ReadFile(data / "Tagestour.gpx"));
     program.module.reset();
 }
