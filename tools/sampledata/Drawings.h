@@ -1,7 +1,8 @@
 #pragma once
-// Two small drawings of the sample data set in the overlay format, near the start centre: a
-// circular walk (a line) and a lake (an area) with its bathing spot (a circle), for loading on
-// the drawing page.
+// Small drawings of the sample data set near the start centre, for loading on the drawing page:
+// in the overlay format a circular walk (a line) and a lake (an area) with its bathing spot (a
+// circle); in the OVL format, written through the program's saver, an outing with one object of
+// each kind that format holds.
 
 #include <filesystem>
 #include <vector>
@@ -10,8 +11,8 @@ namespace SampleData {
 
 class Terrain;
 
-// Writes Rundweg.qnt and Badesee.qnt into the data folder; answers their paths relative to the
-// data set's base folder.
+// Writes Rundweg.qnt, Badesee.qnt and Ausflug.ovl into the data folder; answers their paths
+// relative to the data set's base folder.
 std::vector<std::filesystem::path> WriteDrawings(const std::filesystem::path& dataFolder,
                                                  const Terrain& terrain);
 
