@@ -30,8 +30,8 @@ std::string OneLine(std::string_view text) {
     std::string line(text);
     for (char& c : line) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t') || byte == 0x7F || byte == 0x81 || byte == 0x8D ||
-            byte == 0x8F || byte == 0x90 || byte == 0x9D)
+        if ((byte < 0x20 && c != '\t') || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
+            byte == 0x90 || byte == 0x9D)
             c = ' ';
     }
     return line;

@@ -67,18 +67,19 @@ TEST(OvlStartup, TheDrawingPageLoadsAndSavesOverlays) {
     EXPECT_EQ(program.prompts.messages[0].icon, Platform::MsgIcon::Warning);
     EXPECT_TRUE(program.prompts.messages[0].text.contains("leer.ovl"));
 
-    // Saving as OVL asks first; the file holds the five objects.
+    // Saving as OVL asks first: No shows the save dialog again, Yes saves the five objects.
     const std::filesystem::path saved = program.dir.Path() / "Kopie";
+    const Platform::FileAnswer answer{QString::fromStdString(saved.string()), 2, {}};
     program.prompts.messages.clear();
-    program.prompts.fileAnswers = {
-        Platform::FileAnswer{QString::fromStdString(saved.string()), 2, {}}};
-    program.prompts.messageAnswers = {Platform::MsgResult::Yes};
+    program.prompts.fileAnswers = {answer, answer};
+    program.prompts.messageAnswers = {Platform::MsgResult::No, Platform::MsgResult::Yes};
     page->btnSaveClick(outing);
-    ASSERT_EQ(program.prompts.files.size(), 2u);
+    ASSERT_EQ(program.prompts.files.size(), 3u);
     EXPECT_TRUE(program.prompts.files[1].filter.startsWith(
         "Quarnet - Overlay (*.qnt)|*.qnt|Dornier-ASCII-Overlay (*.ovl)|*.ovl"));
-    ASSERT_EQ(program.prompts.messages.size(), 1u);
+    ASSERT_EQ(program.prompts.messages.size(), 2u);
     EXPECT_EQ(program.prompts.messages[0].caption, "Speichern im OVL-Format");
+    EXPECT_EQ(program.prompts.messages[1].caption, "Speichern im OVL-Format");
     const std::string file = QntTest::ReadFile(saved.string() + ".ovl");
     EXPECT_NE(file.find("[Overlay]\r\nSymbols=5\r\n"), std::string::npos) << file;
     program.module.reset();
