@@ -3,6 +3,7 @@
 #include "Terrain.h"
 
 #include "formats/gpx/GpxFileTypes.h"
+#include "formats/ovl/OvlFileTypes.h"
 #include "formats/xml/CharBufferReader.h"
 #include "formats/xml/Xml_StreamTarget.h"
 #include "formats/xml/Xml_ToStreamParser.h"
@@ -48,12 +49,11 @@ void Write(const fs::path& path, const std::string& content) {
         throw std::runtime_error("Kann " + path.string() + " nicht schreiben");
 }
 
-// Sends the drawing's events through the GPX saver, as the drawing page saves.
-void WriteGpx(const fs::path& path, const std::string& content) {
+// Sends the drawing's events through one of the program's savers, as the drawing page saves.
+void WriteThrough(UserDraw::FileSaver& saver, const fs::path& path, const std::string& content) {
+    std::unique_ptr<XML_StreamTarget> target =
+        saver.OpenTarget(Platform::ToAnsi(QString::fromStdString(path.string())));
     const std::string document = Document(content);
-    Modul::UserDraw::FileTypes::SaveGPX saver;
-    const std::string name = Platform::ToAnsi(QString::fromStdString(path.string()));
-    std::unique_ptr<XML_StreamTarget> target = saver.OpenTarget(name);
     XML_ToStreamParser parser(std::make_unique<CharBufferReader::FromTStream>(
         new Platform::MemoryStream(std::vector<uint8_t>(document.begin(), document.end())),
         document.size(), true));
@@ -105,18 +105,47 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
         there.emplace_back(e0 + 300 + 120 * i, n0 - 300 - 90 * i + 40 * std::sin(i));
         back.emplace_back(e0 + 1500 - 120 * i, n0 - 1200 + 60 * i - 50 * std::sin(i));
     }
-    WriteGpx(dataFolder / "Tagestour.gpx",
-             "<Symbol Name=\"Parkplatz Eichw\xE4ldchen\">" + Points({there.front()}, zone) +
-                 "</Symbol><Symbol Name=\"Aussicht \x84Hohe Warte\x93\">" +
-                 Points({there.back()}, zone) +
-                 "</Symbol><Text Name=\"Einkehr \x96 H\xFCtte am Weg\">" + Points({back[5]}, zone) +
-                 "</Text><Folder Name=\"Tagestour\"><LineArea Name=\"Hinweg\">" +
-                 Points(there, zone) +
-                 "</LineArea><LineArea Name=\"R\xFC"
-                 "ckweg\">" +
-                 Points(back, zone) + "</LineArea></Folder>");
+    Modul::UserDraw::FileTypes::SaveGPX gpx;
+    WriteThrough(
+        gpx, dataFolder / "Tagestour.gpx",
+        "<Symbol Name=\"Parkplatz Eichw\xE4ldchen\">" + Points({there.front()}, zone) +
+            "</Symbol><Symbol Name=\"Aussicht \x84Hohe Warte\x93\">" +
+            Points({there.back()}, zone) + "</Symbol><Text Name=\"Einkehr \x96 H\xFCtte am Weg\">" +
+            Points({back[5]}, zone) +
+            "</Text><Folder Name=\"Tagestour\"><LineArea Name=\"Hinweg\">" + Points(there, zone) +
+            "</LineArea><LineArea Name=\"R\xFC"
+            "ckweg\">" +
+            Points(back, zone) + "</LineArea></Folder>");
+
+    // An outing north-west of the centre in the OVL format, one object of each kind it holds: a
+    // way (line), a meadow (area), a meeting point (square), a well (circle) and a view (text).
+    const double oe = e0 - 2200, on = n0 + 1600;
+    const std::vector<std::pair<double, double>> way = {
+        {oe + 300, on - 300}, {oe + 700, on - 500}, {oe + 1100, on - 450}, {oe + 1500, on - 800}};
+    const std::vector<std::pair<double, double>> meadow = {
+        {oe + 800, on - 900}, {oe + 1200, on - 950}, {oe + 1150, on - 1300}, {oe + 750, on - 1250}};
+    const std::string line = "<LineData Width=\"3\" Style=\"0\" Color=\"#000000\"/>";
+    Modul::UserDraw::FileTypes::SaveOVL ovl;
+    WriteThrough(ovl, dataFolder / "Ausflug.ovl",
+                 "<Folder Name=\"Ausflug\"><LineArea Name=\"Weg zum Brunnen\"><LineData "
+                 "Width=\"4\" Style=\"1\" Color=\"#FF0000\"/>" +
+                     Points(way, zone) +
+                     "</LineArea><LineArea Name=\"Wiese\"><LineData Width=\"2\" Style=\"0\" "
+                     "Color=\"#00FF00\"/><FillData Style=\"2\" Color=\"#00FF00\"/>" +
+                     Points(meadow, zone, "closedArea") +
+                     "</LineArea><Symbol Name=\"Treffpunkt\"><SymData Sides=\"4\" "
+                     "Length=\"14\"/>" +
+                     line + "<FillData Style=\"0\" Color=\"#FFFF00\"/>" +
+                     Points({{oe + 300, on - 300}}, zone) +
+                     "</Symbol><Symbol Name=\"Brunnen\"><SymData Sides=\"0\" Length=\"8\"/>" +
+                     line + "<FillData Style=\"0\" Color=\"#0000FF\"/>" +
+                     Points({{oe + 1500, on - 800}}, zone) +
+                     "</Symbol></Folder><Text Name=\"Aussicht\"><TextLines><TextLine>Sch\xF6ne "
+                     "Aussicht</TextLine></TextLines><Font Name=\"Arial\" Size=\"10\" "
+                     "Color=\"#000000\"/>" +
+                     line + Points({{oe + 1100, on - 400}}, zone) + "</Text>");
     return {fs::path("DATEN") / "Rundweg.qnt", fs::path("DATEN") / "Badesee.qnt",
-            fs::path("DATEN") / "Tagestour.gpx"};
+            fs::path("DATEN") / "Tagestour.gpx", fs::path("DATEN") / "Ausflug.ovl"};
 }
 
 } // namespace SampleData

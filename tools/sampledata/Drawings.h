@@ -1,7 +1,9 @@
 #pragma once
 // Small drawings of the sample data set near the start centre, for loading on the drawing page:
 // in the overlay format a circular walk (a line) and a lake (an area) with its bathing spot (a
-// circle); written through the GPX saver a day's tour with its waypoints.
+// circle); written through the program's GPX saver a day's tour with its waypoints; in the OVL
+// format, written through the program's saver, an outing with one object of each kind that
+// format holds.
 
 #include <filesystem>
 #include <vector>
@@ -10,8 +12,8 @@ namespace SampleData {
 
 class Terrain;
 
-// Writes Rundweg.qnt, Badesee.qnt and Tagestour.gpx into the data folder; answers their paths
-// relative to the data set's base folder. The geodetic registry must be built.
+// Writes Rundweg.qnt, Badesee.qnt, Tagestour.gpx and Ausflug.ovl into the data folder; answers
+// their paths relative to the data set's base folder. The geodetic registry must be built.
 std::vector<std::filesystem::path> WriteDrawings(const std::filesystem::path& dataFolder,
                                                  const Terrain& terrain);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the sample data set of one edition: the folders KARTEN, DATEN, BILDER and SYMBOLE under
 // a base folder, every map of the edition's map sequence, the navigation maps, the height grids
-// dgm2.vsk and dgm3.vsk, the pages of the information browser (InfoPages.h) and two drawings
+// dgm2.vsk and dgm3.vsk, the pages of the information browser (InfoPages.h) and three drawings
 // (Drawings.h). The new folders replace those of a data set already there, of any edition, once
 // they are complete; nothing else in the base folder is touched.
 

@@ -12,6 +12,7 @@
 #include "elevation/model/DHM.h"
 #include "formats/gpx/GpxFileTypes.h"
 #include "formats/kml/KmlFileTypes.h"
+#include "formats/ovl/OvlFileTypes.h"
 #include "formats/xml/QntFileTypes.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -134,12 +135,13 @@ void TAppInitModule::InitApp() {
     Modul::MapLinks::Create();
     Transid::Init();
     // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format,
-    // GPX, KML (the other formats are not built yet). Registered once, kept to the end of the
-    // program.
+    // OVL, GPX (the shapefile and NMEA loaders are not built yet); then the savers: the overlay
+    // format, OVL, GPX, KML. Registered once, kept to the end of the program.
     static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
-    static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
-
+    static Modul::UserDraw::FileTypes::LoadOVL loadOvl;
     static Modul::UserDraw::FileTypes::LoadGPX loadGpx;
+    static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
+    static Modul::UserDraw::FileTypes::SaveOVL saveOvl;
     static Modul::UserDraw::FileTypes::SaveGPX saveGpx;
     static Modul::UserDraw::FileTypes::SaveKML saveKml;
     // 20. The drawing module with its page; a drawing named on the command line shows the page
