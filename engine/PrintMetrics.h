@@ -4,6 +4,8 @@
 
 #include "MapHandle.h"
 
+#include "platform/ScaleBar.h"
+
 #include <optional>
 
 namespace Engine {
@@ -13,19 +15,9 @@ namespace Engine {
 // map's degrees are no lengths). Nothing for a map without a georeference.
 std::optional<double> MapPixelMetres(VSK_MapHandle map);
 
-// One step of the scale bar, in metres and device pixels, and the unit its labels are given in
-// (a label is metres x perMetre).
-struct ScaleBarStep {
-    double metres = 0;
-    double pixels = 0;
-    const char* unit = "";
-    double perMetre = 1;
-};
-
-// The step for a bar whose labels need about `labelLength` device pixels: that length in metres
-// rounded up to 1, 2 or 5 times a power of ten. Nothing when metres per device pixel is not a
-// positive finite number, as for a map without a georeference.
-std::optional<ScaleBarStep> ScaleBarStepFor(double metresPerPixel, int labelLength);
+// The scale bar's step rule is the platform's, shared with the program's map print.
+using Platform::ScaleBarStep;
+using Platform::ScaleBarStepFor;
 
 // The part of a page a map is printed on: its size in millimetres and in device pixels.
 struct PrintedPage {

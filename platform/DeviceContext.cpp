@@ -437,11 +437,15 @@ PrinterDeviceContext::~PrinterDeviceContext() {
 }
 
 DeviceCaps PrinterDeviceContext::Caps() const {
+    return CapsOf(printer_);
+}
+
+DeviceCaps PrinterDeviceContext::CapsOf(const QPrinter& printer) {
     DeviceCaps caps;
-    caps.dpiX = printer_.logicalDpiX();
-    caps.dpiY = printer_.logicalDpiY();
-    const QRectF page = printer_.pageRect(QPrinter::DevicePixel);
-    const QRectF paper = printer_.paperRect(QPrinter::DevicePixel);
+    caps.dpiX = printer.logicalDpiX();
+    caps.dpiY = printer.logicalDpiY();
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
     caps.width = qRound(page.width());
     caps.height = qRound(page.height());
     caps.physicalWidth = qRound(paper.width());
@@ -449,6 +453,14 @@ DeviceCaps PrinterDeviceContext::Caps() const {
     caps.offsetX = qRound(page.left() - paper.left());
     caps.offsetY = qRound(page.top() - paper.top());
     return caps;
+}
+
+bool PrinterDeviceContext::NewPage() {
+    return printer_.newPage();
+}
+
+void PrinterDeviceContext::SetViewportOrigin(const QPoint& origin) {
+    Painter().setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
 }
 
 } // namespace Platform

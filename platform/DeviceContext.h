@@ -214,6 +214,14 @@ public:
     ~PrinterDeviceContext() override;
     Kind GetKind() const override { return Kind::Printer; }
     DeviceCaps Caps() const override;
+    // The printer's capabilities without drawing on it (no document is started).
+    static DeviceCaps CapsOf(const QPrinter& printer);
+
+    // Ends the page and starts the next one; false when the printer cannot.
+    bool NewPage();
+    // Where device point (0, 0) of the calls lies on the printable area from now on; text,
+    // figures, pictures and clip rectangles set afterwards are all moved by it.
+    void SetViewportOrigin(const QPoint& origin);
 
 private:
     QPrinter& printer_;

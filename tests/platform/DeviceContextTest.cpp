@@ -2,6 +2,9 @@
 
 #include "BmpFiles.h"
 
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QWidget>
 
 #include <random>
@@ -328,4 +331,46 @@ TEST(DeviceContext, DrawImageCopiesWhatThePainterDraws) {
         EXPECT_EQ(copied, painted.convertToFormat(QImage::Format_RGB32));
         EXPECT_EQ(before, Blank(60, 50));
     }
+}
+
+TEST(DeviceContext, PrinterPagesAndTheViewportOrigin) {
+    // A 1 x 1 inch PDF at 100 dpi: device pixels are pixels of poppler's rendering at 100 dpi.
+    TestSupport::TempDir dir;
+    const auto pdf = dir.Path() / "seiten.pdf";
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    printer.setResolution(100);
+    printer.setFullPage(true);
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(1, 1), QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
+    const DeviceCaps caps = PrinterDeviceContext::CapsOf(printer);
+    EXPECT_EQ(caps.width, 100);
+    EXPECT_EQ(caps.dpiX, 100);
+    {
+        PrinterDeviceContext dc(printer);
+        EXPECT_EQ(dc.Caps().height, caps.height);
+        // The origin moves figures and clip rectangles; (0, 0) puts them back.
+        dc.SetViewportOrigin(QPoint(50, 40));
+        dc.IntersectClipRect(QRect(0, 0, 20, 20));
+        dc.FillRect(QRect(0, 0, 40, 40), TALVORA_RGB(255, 0, 0));
+        dc.SelectClipRegion(std::nullopt);
+        dc.SetViewportOrigin(QPoint(0, 0));
+        dc.FillRect(QRect(0, 0, 10, 10), TALVORA_RGB(0, 0, 255));
+        ASSERT_TRUE(dc.NewPage());
+        dc.FillRect(QRect(60, 60, 10, 10), TALVORA_RGB(0, 0, 255));
+    }
+    const auto base = dir.Path() / "seite";
+    ASSERT_TRUE(
+        TestSupport::RunCommand("pdftoppm -r 100 '" + pdf.string() + "' '" + base.string() + "'"));
+    const QImage first(QString::fromStdString(base.string() + "-1.ppm"));
+    const QImage second(QString::fromStdString(base.string() + "-2.ppm"));
+    ASSERT_EQ(first.size(), QSize(100, 100));
+    ASSERT_EQ(second.size(), QSize(100, 100));
+    EXPECT_EQ(first.pixel(60, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(first.pixel(45, 35), qRgb(255, 255, 255)) << "before the origin";
+    EXPECT_EQ(first.pixel(75, 65), qRgb(255, 255, 255)) << "beyond the moved clip";
+    EXPECT_EQ(first.pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(second.pixel(65, 65), qRgb(0, 0, 255));
+    EXPECT_EQ(second.pixel(5, 5), qRgb(255, 255, 255));
 }

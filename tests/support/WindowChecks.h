@@ -1,8 +1,11 @@
 #pragma once
-// Helpers of the window tests: showing the main window, choosing a tab, clicking a part of a
-// scroll bar and looking for marks in a control's picture.
+// Helpers of the window tests: showing the main window, choosing a tab, finding a menu item,
+// clicking a part of a scroll bar and looking for marks in a control's picture.
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPoint>
 #include <QScrollBar>
 #include <QStyle>
@@ -34,6 +37,16 @@ inline bool SelectTab(QWidget* window, const QString& caption) {
                 return true;
             }
     return false;
+}
+
+// The item of a menu of the menu bar, both by their captions; null when there is none.
+inline QAction* MenuAction(QMenuBar* bar, const QString& menu, const QString& item) {
+    for (QAction* top : bar->actions())
+        if (top->text() == menu && top->menu())
+            for (QAction* action : top->menu()->actions())
+                if (action->text() == item)
+                    return action;
+    return nullptr;
 }
 
 // A click on a part of a scroll bar: the arrows step a line, the groove beside the thumb a page.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class QPrinter;
 class QWidget;
 
 class TWebBrowser {
@@ -34,6 +35,12 @@ public:
     // Steps through the control's history; a control without one does nothing.
     virtual void GoBack() {}
     virtual void GoForward() {}
+    // Prints the page shown on the printer; `done` runs with the outcome once the print has
+    // finished. False, and `done` never runs, when the control cannot print now (it has no print
+    // command, or a print of it is still running).
+    virtual bool Print(QPrinter& /*printer*/, std::function<void(bool ok)> /*done*/) {
+        return false;
+    }
 
     Handlers handlers;
 };

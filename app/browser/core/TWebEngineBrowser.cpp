@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 // Schemes the view loads itself; any other would be handed to the desktop's programs.
@@ -83,11 +85,25 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* owner) : QWebEngineView(owner) {
     connect(this, &QWebEngineView::loadFinished, this, report);
     for (const auto action : {QWebEnginePage::Forward, QWebEnginePage::Back})
         connect(pageAction(action), &QAction::changed, this, report);
+    connect(this, &QWebEngineView::printFinished, this, [this](bool ok) {
+        if (const auto done = std::exchange(printDone_, {}))
+            done(ok);
+    });
 }
 
 TWebEngineBrowser::~TWebEngineBrowser() {
-    // Events of the page while it is taken apart find no handlers.
+    // Events of the page while it is taken apart find no handlers; a print still running ends.
     handlers = {};
+    if (const auto done = std::exchange(printDone_, {}))
+        done(false);
+}
+
+bool TWebEngineBrowser::Print(QPrinter& printer, std::function<void(bool ok)> done) {
+    if (printDone_)
+        return false;
+    printDone_ = done ? std::move(done) : [](bool) {};
+    print(&printer);
+    return true;
 }
 
 void TWebEngineBrowser::Navigate(const std::string& url) {

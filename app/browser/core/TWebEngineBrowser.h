@@ -21,8 +21,13 @@ public:
     void Navigate(const std::string& url) override;
     void GoBack() override { back(); }
     void GoForward() override { forward(); }
+    bool Print(QPrinter& printer, std::function<void(bool ok)> done) override;
 
     // The profile of every control; created with the first one. Chromium's sandbox is switched
     // off only when the process runs as root, where it cannot start.
     static QWebEngineProfile* Profile();
+
+private:
+    // Set while a print runs.
+    std::function<void(bool ok)> printDone_;
 };

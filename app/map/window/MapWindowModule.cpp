@@ -236,6 +236,11 @@ void MapWindow::AddMapChangeHandler(NotifyEvent::Method method, void* data) {
     mapChange_->dispatcher.Add(method, data);
 }
 
+void MapWindow::RemoveMapChangeHandler(NotifyEvent::Method method, void* data) {
+    if (mapChange_)
+        mapChange_->dispatcher.Remove(method, data);
+}
+
 } // namespace Modul
 
 void AddMapEventListener(MapEventListener* listener) {

@@ -68,6 +68,7 @@ public:
 
     MapEventListeners& Listeners() { return listeners_; }
     void AddMapChangeHandler(NotifyEvent::Method method, void* data);
+    void RemoveMapChangeHandler(NotifyEvent::Method method, void* data);
 
     DataPageInfo& Page() { return page_; }
 

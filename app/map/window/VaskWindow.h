@@ -114,6 +114,7 @@ public:
 
     // The overlay list handed to the overlay plug-in; painting uses it while the plug-in is there.
     void setOverlay(void* overlayList);
+    void* Overlay() const { return overlayList_; }
 
     void SuspendNotification() { ++suspended_; }
     void ResumeNotification();

@@ -26,6 +26,9 @@
 #include "map/view/Dimmer.h"
 #include "map/view/LayerFrame.h"
 #include "map/window/MapWindowModule.h"
+#include "print/PrintDefaults.h"
+#include "print/PrintModules.h"
+#include "print/SelectPrintAreaFunction.h"
 #include "search/address/OrtStraHaus.h"
 #include "search/places/PlaceSearch.h"
 #include "search/places/WoPlaOnline.h"
@@ -45,6 +48,9 @@ namespace {
 constexpr const char* kCreditNote = " (Beispieldaten)";
 constexpr const char* kCopyright =
     "Kartendaten: synthetische Beispieldaten. Programm: Talvora-Entwickler.";
+// The rights notice printed under each map (one line, Windows-1252).
+constexpr const char* kPrintCopyright =
+    "Kartengrundlage: synthetische Beispieldaten \xA9 Talvora-Entwickler";
 // Hosts of the place search's online links.
 constexpr const char* kMyPlaceHost = "http://www.statistik.example";
 constexpr const char* kWikipediaHost = "http://de.wikipedia.org";
@@ -150,7 +156,20 @@ void TAppInitModule::InitApp() {
     TZeichnenV3Frame::Register();
     Modul::ZeichnenV3::Create(CommandLine);
     Modul::ZeichnenV3::CutCopyPaste::Create();
-    // 21. Print defaults; 22. print modules (not built yet).
+    // 21. Print defaults: the largest paper, the scale and the rights notice under each map.
+    MapPrint::PrintDefaults& printDefaults = MapPrint::Defaults();
+    printDefaults.maxPaperWidthMm = 420;
+    printDefaults.maxPaperHeightMm = 297;
+    printDefaults.defaultScale = 25000;
+    printDefaults.copyright = kPrintCopyright;
+    // 22. The print modules: the print-area function, the print menu entry, the print tool
+    // button with its handlers for the information page and the map, the information print.
+    Modul::Print::CreatePrintAreaFunction();
+    Modul::Print::AddPrintMenuEntry(true);
+    Modul::Print::CreatePrintToolbarButton();
+    Modul::Print::AddInfoBrowserPrintHandler();
+    Modul::Print::AddMapAreaPrintHandler();
+    Modul::Print::InfoBrowser::Create("&Drucken|&Information");
     // 23. Overlay load/save menu (not built yet).
     // 24. Coordinate input page (not built yet); 25. the legend page.
     Modul::LegendeHTML::Create("Talvora|z$Legende");

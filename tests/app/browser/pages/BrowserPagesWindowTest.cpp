@@ -148,15 +148,6 @@ TEST_F(BrowserWindowPages, BackAndForwardFollowTheHistory) {
     EXPECT_TRUE(WaitForPage(view_, "/Zwei.html"));
 }
 
-QAction* MenuAction(QMenuBar* bar, const QString& menu, const QString& item) {
-    for (QAction* top : bar->actions())
-        if (top->text() == menu && top->menu())
-            for (QAction* action : top->menu()->actions())
-                if (action->text() == item)
-                    return action;
-    return nullptr;
-}
-
 TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
     SampleProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Start(5));
@@ -184,9 +175,9 @@ TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
     EXPECT_EQ(RunScript(information, "document.title").toString(), QStringLiteral("Willkommen"));
 
     // The about page.
-    QAction* about = MenuAction(window->menuMain(), "&Hilfe", "&Info");
+    QAction* about = TestSupport::MenuAction(window->menuMain(), "&Hilfe", "&Info");
     ASSERT_NE(about, nullptr);
-    EXPECT_NE(MenuAction(window->menuMain(), "&Hilfe", "&Inhalt"), nullptr);
+    EXPECT_NE(TestSupport::MenuAction(window->menuMain(), "&Hilfe", "&Inhalt"), nullptr);
     about->trigger();
     ASSERT_TRUE(WaitForPage(information, "/About/index.html"));
     EXPECT_EQ(RunScript(information, "document.title").toString(),
