@@ -16,6 +16,7 @@
 #include "frame/EscapedException.h"
 #include "frame/MainWindow.h"
 #include "map/functions/MapFunctions.h"
+#include "map/measure/MeasureFunction.h"
 #include "map/overview/MapTopSelector.h"
 #include "map/overview/Overview.h"
 #include "map/sequence/Kartenfolge.h"
@@ -122,9 +123,10 @@ void TAppInitModule::InitApp() {
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
     // 17. The map functions with their actions: centre, zoom with its three zoom actions,
-    // measure (not built yet), object click.
+    // measure (whole metres), object click.
     Modul::Function_Center::Create();
     Modul::Function_Zoom::Create();
+    Modul::Function_Measure::Create(0);
     Modul::Function_ObjectClick::Create();
     // 18. The elevation model; height profile (not built yet); map links; coordinate display
     // (not built yet). The geodetic library's registry, which the drawing formats convert with.
