@@ -64,7 +64,6 @@ public:
     int GetKind() const override;
     // Closing is refused while the element has at most two points; opening always succeeds.
     bool SetClosed(bool closed) override;
-    bool IsClosed() const { return closed_; }
     // The index of the first point less than 3 pixels from the event's position.
     bool HitPoint(size_t& index, const MapEventInfo& event) const;
     // The same name, flags, points and styles, standing alone: no parent and no siblings.

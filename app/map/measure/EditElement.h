@@ -47,7 +47,6 @@ public:
 
     // The class under the event's position, with the vertex for kVertex.
     HitClass HitClassAt(const MapEventInfo& event, size_t& vertex) const;
-    HitClass PressedClass() const { return pressed_; }
 
     void OnMouseMove(MapEventInfo& event) override;
     void OnButtonDown(MapEventInfo& event) override;

@@ -22,7 +22,6 @@ public:
 
     // Follows the measure (borrowed) from now on, or none; the texts show it at once.
     void SetMeasure(MeasureLineArea* measure);
-    MeasureLineArea* Measure() const { return measure_; }
     // For frames that only display.
     void HideButtons();
 

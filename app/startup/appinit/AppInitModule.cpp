@@ -10,6 +10,8 @@
 #include "draw/page/CutCopyPaste.h"
 #include "draw/page/ZeichnenV3Frame.h"
 #include "elevation/model/DHM.h"
+#include "elevation/profile/DHMProfileFunction.h"
+#include "elevation/profile/ProfileExport.h"
 #include "formats/xml/QntFileTypes.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -41,6 +43,9 @@ namespace {
 
 // Settings of the build.
 constexpr const char* kCreditNote = " (Beispieldaten)";
+// The source of the elevation data, below printed and saved height profiles (Windows-1252).
+constexpr const char* kElevationSourceNote =
+    "H\xF6hendaten: synthetisches Gel\xE4ndemodell der Beispieldaten";
 constexpr const char* kCopyright =
     "Kartendaten: synthetische Beispieldaten. Programm: Talvora-Entwickler.";
 // Hosts of the place search's online links.
@@ -128,9 +133,12 @@ void TAppInitModule::InitApp() {
     Modul::Function_Zoom::Create();
     Modul::Function_Measure::Create(0);
     Modul::Function_ObjectClick::Create();
-    // 18. The elevation model; height profile (not built yet); map links; coordinate display
-    // (not built yet). The geodetic library's registry, which the drawing formats convert with.
+    // 18. The elevation model; the height profile with the note on the elevation data's source;
+    // map links; coordinate display (not built yet). The geodetic library's registry, which the
+    // drawing formats convert with.
     Modul::DHM::Create();
+    Modul::Function_DHMProfile::Create();
+    SetDHMSourceNote(kElevationSourceNote);
     Modul::MapLinks::Create();
     Transid::Init();
     // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format
