@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -147,6 +148,20 @@ std::string FormatGermanInt(long long value) {
     if (digits[0] == '-')
         return "-" + GroupThousands(std::string_view(digits).substr(1));
     return GroupThousands(digits);
+}
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const long long product = static_cast<long long>(a) * b;
+    const long long half = std::llabs(static_cast<long long>(c)) / 2;
+    const bool negative = (product < 0) != (c < 0);
+    const long long magnitude =
+        (std::llabs(product) + half) / std::llabs(static_cast<long long>(c));
+    const long long result = negative ? -magnitude : magnitude;
+    if (result < INT_MIN || result > INT_MAX)
+        return -1;
+    return static_cast<int>(result);
 }
 
 std::optional<int32_t> DoubleToInt32(double value) {

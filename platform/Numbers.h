@@ -26,6 +26,10 @@ std::optional<long long> ParseInt(std::string_view text, size_t* used = nullptr)
 // nothing for NaN.
 std::optional<int32_t> DoubleToInt32(double value);
 
+// Windows' MulDiv: a x b / c rounded to the nearest integer, halves away from zero, through 64
+// bits; -1 when c is 0 or the result leaves the int range.
+int MulDiv(int a, int b, int c);
+
 // For display: "," before the decimals and "." between thousands ("1.234,50").
 std::string FormatGerman(double value, int decimals);
 std::string FormatGermanInt(long long value);

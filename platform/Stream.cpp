@@ -13,7 +13,19 @@ std::unique_ptr<FileStream> FileStream::Open(const std::filesystem::path& path, 
     return std::unique_ptr<FileStream>(new FileStream(f));
 }
 
+std::unique_ptr<FileStream> FileStream::OpenReplacing(const std::filesystem::path& path) {
+    ReplacingFile replacing = ReplacingFile::Open(path);
+    if (!replacing.file)
+        return nullptr;
+    std::unique_ptr<FileStream> stream(new FileStream(replacing.file));
+    stream->replacing_ = std::move(replacing);
+    return stream;
+}
+
 FileStream::~FileStream() {
+    // A replacing file that was not closed on purpose is unfinished.
+    if (file_ && replacing_.file)
+        failed_ = true;
     Close();
 }
 
@@ -56,8 +68,11 @@ int64_t FileStream::Size() {
 bool FileStream::Close() {
     if (!file_)
         return !failed_;
-    if (std::fclose(file_) != 0)
+    if (replacing_.file) {
+        failed_ = !replacing_.Close(failed_);
+    } else if (std::fclose(file_) != 0) {
         failed_ = true;
+    }
     file_ = nullptr;
     return !failed_;
 }

@@ -2,6 +2,8 @@
 // The class library's stream, cut down to what the system uses: read, write, seek and size.
 // The database file store and the XML layer's stream source both read through it.
 
+#include "ReplacingFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -34,19 +36,27 @@ class FileStream : public TStream {
 public:
     enum class Mode { Read, Create, ReadWrite };
     static std::unique_ptr<FileStream> Open(const std::filesystem::path& path, Mode mode);
+    // For writing: a new file beside `path` that Close renames over it when every write, the
+    // flush to disk and the close succeeded; otherwise, and when the stream is destroyed before
+    // Close, the new file is removed and the old one stays as it was (see ReplacingFile). Null
+    // when the new file cannot be made.
+    static std::unique_ptr<FileStream> OpenReplacing(const std::filesystem::path& path);
+    // Closes the file; a file opened for replacing is removed unless Close succeeded before.
     ~FileStream() override;
 
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, SeekOrigin origin) override;
     int64_t Size() override;
-    // Flushes and closes; false when anything written did not reach the file.
+    // Flushes and closes (and, for replacing, renames); false when anything written did not
+    // reach the file.
     bool Close();
 
 private:
     explicit FileStream(std::FILE* file) : file_(file) {}
     std::FILE* file_;
     bool failed_ = false;
+    ReplacingFile replacing_;
 };
 
 // Bytes held in memory; writing past the end grows it.

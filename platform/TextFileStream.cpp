@@ -1,11 +1,6 @@
 #include "TextFileStream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <random>
+#include <string>
 
 namespace Platform {
 
@@ -22,43 +17,17 @@ std::unique_ptr<TextFileStream> TextFileStream::Open(const std::filesystem::path
 }
 
 std::unique_ptr<TextFileStream> TextFileStream::OpenReplacing(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path target = path;
-    if (std::filesystem::is_symlink(path, error)) {
-        const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-        if (!error)
-            target = resolved;
-    }
-    struct stat old {};
-    const bool replaces = ::stat(target.c_str(), &old) == 0;
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path temporary = target;
-        temporary += "." + std::to_string(random() % 1000000000u) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return nullptr;
-        }
-        std::FILE* f =
-            replaces && ::fchmod(fd, old.st_mode & 07777) != 0 ? nullptr : ::fdopen(fd, "wb");
-        if (!f) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return nullptr;
-        }
-        std::unique_ptr<TextFileStream> stream(new TextFileStream(f, Mode::Write));
-        stream->target_ = std::move(target);
-        stream->temporary_ = std::move(temporary);
-        return stream;
-    }
-    return nullptr;
+    ReplacingFile replacing = ReplacingFile::Open(path);
+    if (!replacing.file)
+        return nullptr;
+    std::unique_ptr<TextFileStream> stream(new TextFileStream(replacing.file, Mode::Write));
+    stream->replacing_ = std::move(replacing);
+    return stream;
 }
 
 TextFileStream::~TextFileStream() {
     // A replacing file that was not closed on purpose is unfinished.
-    if (file_ && !temporary_.empty())
+    if (file_ && replacing_.file)
         failed_ = true;
     Close();
 }
@@ -161,19 +130,12 @@ int64_t TextFileStream::Size() {
 bool TextFileStream::Close() {
     if (!file_)
         return !failed_;
-    const bool replacing = !temporary_.empty();
-    if (replacing && !failed_ && (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0))
+    if (replacing_.file) {
+        failed_ = !replacing_.Close(failed_);
+    } else if (std::fclose(file_) != 0) {
         failed_ = true;
-    if (std::fclose(file_) != 0)
-        failed_ = true;
-    file_ = nullptr;
-    if (replacing) {
-        if (!failed_ && ::rename(temporary_.c_str(), target_.c_str()) != 0)
-            failed_ = true;
-        if (failed_)
-            ::unlink(temporary_.c_str());
-        temporary_.clear();
     }
+    file_ = nullptr;
     return !failed_;
 }
 

@@ -4,6 +4,7 @@
 // A file opened for replacing is written beside its path and takes the path's place only when it
 // was completely written, so a failed save never destroys the old file.
 
+#include "ReplacingFile.h"
 #include "Stream.h"
 
 namespace Platform {
@@ -37,8 +38,8 @@ private:
 
     std::FILE* file_;
     Mode mode_;
-    // For replacing: the path to take over and the new file written beside it.
-    std::filesystem::path target_, temporary_;
+    // For replacing: the new file written beside the path it takes over.
+    ReplacingFile replacing_;
     bool failed_ = false;
     bool ended_ = false;
     std::vector<char> buffer_;

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -123,4 +124,15 @@ TEST(Numbers, GermanDisplayForms) {
     EXPECT_EQ(FormatGermanInt(25000), "25.000");
     EXPECT_EQ(FormatGermanInt(-1000000), "-1.000.000");
     EXPECT_EQ(FormatGermanInt(100), "100");
+}
+
+TEST(Numbers, MulDivRoundsHalvesAwayFromZero) {
+    struct Case {
+        int a, b, c, result;
+    } cases[] = {
+        {7, 3, 2, 11}, {-7, 3, 2, -11}, {7, -3, -2, 11},     {5, 1, 3, 2},
+        {4, 1, 3, 1},  {1, 1, 0, -1},   {INT_MAX, 4, 2, -1}, {INT_MAX, 2, 2, INT_MAX},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
 }

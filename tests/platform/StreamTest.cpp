@@ -93,6 +93,39 @@ TEST(TextFileStream, ReportsAFailedWrite) {
     EXPECT_FALSE(out->Close());
 }
 
+TEST(FileStream, ReplacingKeepsTheBytesAndTheOldFileUntilClosed) {
+    TestSupport::TempDir dir;
+    const auto path = dir.Path() / "bild.bmp";
+    WriteFile(path, "alt");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    const std::string bytes("BM\n\r\n\0\x0A\xFF", 9);
+
+    // Unfinished: the new file goes, the old one stays.
+    {
+        auto out = FileStream::OpenReplacing(path);
+        ASSERT_TRUE(out);
+        out->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        EXPECT_EQ(ReadFile(path), "alt");
+    }
+    EXPECT_EQ(ReadFile(path), "alt");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    // Closed: the bytes as written (no line-end translation), the old permissions.
+    auto out = FileStream::OpenReplacing(path);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->Write(bytes.data(), static_cast<int64_t>(bytes.size())), 9);
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+
+    // A folder that cannot be written to gives no stream.
+    EXPECT_FALSE(FileStream::OpenReplacing(dir.Path() / "fehlt" / "bild.bmp"));
+}
+
 TEST(MemoryStream, ReadWriteSeek) {
     MemoryStream s;
     EXPECT_EQ(s.Write("abcdef", 6), 6);

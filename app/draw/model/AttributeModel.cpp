@@ -4,6 +4,7 @@
 
 #include "map/coords/DrawCoordTransformer.h"
 #include "platform/DeviceContext.h"
+#include "platform/Numbers.h"
 #include "platform/Text.h"
 
 #include <QGuiApplication>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
 
 namespace UD4 {
@@ -26,22 +26,6 @@ size_t SkipBlanks(std::string_view text, size_t i) {
     while (i < text.size() && IsBlank(text[i]))
         ++i;
     return i;
-}
-
-// a x b / c rounded to the nearest integer, halves away from zero, through 64 bits; -1 when c is
-// 0 or the result leaves the int range.
-int MulDiv(int a, int b, int c) {
-    if (c == 0)
-        return -1;
-    const long long product = static_cast<long long>(a) * b;
-    const long long half = std::llabs(static_cast<long long>(c)) / 2;
-    const bool negative = (product < 0) != (c < 0);
-    const long long magnitude =
-        (std::llabs(product) + half) / std::llabs(static_cast<long long>(c));
-    const long long result = negative ? -magnitude : magnitude;
-    if (result < INT_MIN || result > INT_MAX)
-        return -1;
-    return static_cast<int>(result);
 }
 
 int Resolution(const Platform::DeviceCaps& caps) {
@@ -112,7 +96,8 @@ int ScreenResolution() {
 }
 
 int ScaleToCanvas(const Platform::DeviceContext& canvas, int n) {
-    const int scaled = MulDiv(n, Resolution(canvas.Caps()), std::max(ScreenResolution(), 100));
+    const int scaled =
+        Platform::MulDiv(n, Resolution(canvas.Caps()), std::max(ScreenResolution(), 100));
     return std::max(scaled, n);
 }
 
@@ -161,7 +146,7 @@ void Model::SetupFont(Platform::FontSpec& font, COLORREF& colour, int pixelsPerI
     const bool hasFont = !fontName.empty();
     const int points = hasFont ? std::clamp(fontSize, 0, kMaxFontPoints) : 10;
     font.family = hasFont ? Platform::FromAnsi(fontName) : QStringLiteral("Arial");
-    font.pixelHeight = MulDiv(points, pixelsPerInch, 72);
+    font.pixelHeight = Platform::MulDiv(points, pixelsPerInch, 72);
     colour = hasFont ? fontColour : 0;
     font.pointSize = points;
     font.colour = colour;

@@ -5,6 +5,7 @@
 #include "map/window/MapWindowModule.h"
 
 #include "frame/Basis.h"
+#include "frame/ModuleResources.h"
 
 namespace {
 
@@ -33,6 +34,17 @@ void TMapFunctionAction::Execute() {
 
 void TMapFunctionAction::Update() {
     setChecked(function_ && MapFunction::Current() == function_.get());
+}
+
+TMapFunctionAction* RegisterMapFunction(const QString& caption,
+                                        std::unique_ptr<MapFunction> function, const QString& key,
+                                        const QString& hint) {
+    auto* action = new TMapFunctionAction(caption, std::move(function));
+    SetActionToolbarBitmap(*action, key);
+    action->SetHint(hint);
+    action->ToolbarCategory = "CAT_FUNCTION";
+    RegisterModularAction(*action);
+    return action;
 }
 
 ModularAskAction::ModularAskAction(ExecuteCallback execute, EnableCallback enable)

@@ -29,6 +29,12 @@ private:
     std::unique_ptr<MapFunction> function_;
 };
 
+// Registers the action of a map function: its caption in the menu "&Funktion", the tool bar
+// picture of the key in the category "CAT_FUNCTION", and the hint.
+TMapFunctionAction* RegisterMapFunction(const QString& caption,
+                                        std::unique_ptr<MapFunction> function, const QString& key,
+                                        const QString& hint);
+
 // Shows the map page and, when it yields a map window, runs the command on it.
 class ModularAskAction : public TModularAction {
     Q_OBJECT

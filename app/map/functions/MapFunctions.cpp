@@ -36,16 +36,6 @@ template <typename Function> bool AskClickableLayers(Function function) {
     return false;
 }
 
-TMapFunctionAction* RegisterFunction(const QString& caption, std::unique_ptr<MapFunction> function,
-                                     const QString& key, const QString& hint) {
-    auto* action = new TMapFunctionAction(caption, std::move(function));
-    SetActionToolbarBitmap(*action, key);
-    action->SetHint(hint);
-    action->ToolbarCategory = "CAT_FUNCTION";
-    RegisterModularAction(*action);
-    return action;
-}
-
 } // namespace
 
 void ZoomByFactor(double factor, bool relative, const std::optional<Coord>& centre) {
@@ -136,8 +126,8 @@ void ExecuteObjectClickAction() {
 namespace Modul {
 
 void Function_Center::Create() {
-    RegisterFunction("&Zentrieren", std::make_unique<CenterFunction>(), "Modul_Function_Center_1",
-                     "Zentrieren");
+    RegisterMapFunction("&Zentrieren", std::make_unique<CenterFunction>(),
+                        "Modul_Function_Center_1", "Zentrieren");
 }
 
 void Function_Zoom::Create() {
@@ -164,14 +154,14 @@ void Function_Zoom::Create() {
         action->ToolbarCategory = "CAT_VIEW_MAP";
         RegisterModularAction(*action);
     }
-    RegisterFunction("Z&oomen", std::make_unique<ZoomFunction>(), "Modul_Function_Zoom_Rect",
-                     "Ausschnitt vergrößern");
+    RegisterMapFunction("Z&oomen", std::make_unique<ZoomFunction>(), "Modul_Function_Zoom_Rect",
+                        "Ausschnitt vergrößern");
 }
 
 void Function_ObjectClick::Create() {
     objectClickAction =
-        RegisterFunction("&Objekt identifizieren", std::make_unique<ObjectClickFunction>(),
-                         "Modul_Function_ObjectClick_1", "Objekt identifizieren");
+        RegisterMapFunction("&Objekt identifizieren", std::make_unique<ObjectClickFunction>(),
+                            "Modul_Function_ObjectClick_1", "Objekt identifizieren");
 }
 
 } // namespace Modul

@@ -10,6 +10,8 @@
 #include "draw/page/CutCopyPaste.h"
 #include "draw/page/ZeichnenV3Frame.h"
 #include "elevation/model/DHM.h"
+#include "elevation/profile/DHMProfileFunction.h"
+#include "elevation/profile/ProfileExport.h"
 #include "formats/gpx/GpxFileTypes.h"
 #include "formats/kml/KmlFileTypes.h"
 #include "formats/ovl/OvlFileTypes.h"
@@ -19,6 +21,7 @@
 #include "frame/EscapedException.h"
 #include "frame/MainWindow.h"
 #include "map/functions/MapFunctions.h"
+#include "map/measure/MeasureFunction.h"
 #include "map/overview/MapTopSelector.h"
 #include "map/overview/Overview.h"
 #include "map/sequence/Kartenfolge.h"
@@ -46,6 +49,9 @@ namespace {
 
 // Settings of the build.
 constexpr const char* kCreditNote = " (Beispieldaten)";
+// The source of the elevation data, below printed and saved height profiles (Windows-1252).
+constexpr const char* kElevationSourceNote =
+    "H\xF6hendaten: synthetisches Gel\xE4ndemodell der Beispieldaten";
 constexpr const char* kCopyright =
     "Kartendaten: synthetische Beispieldaten. Programm: Talvora-Entwickler.";
 // The rights notice printed under each map (one line, Windows-1252).
@@ -131,13 +137,17 @@ void TAppInitModule::InitApp() {
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
     // 17. The map functions with their actions: centre, zoom with its three zoom actions,
-    // measure (not built yet), object click.
+    // measure (whole metres), object click.
     Modul::Function_Center::Create();
     Modul::Function_Zoom::Create();
+    Modul::Function_Measure::Create(0);
     Modul::Function_ObjectClick::Create();
-    // 18. The elevation model; height profile (not built yet); map links; coordinate display
-    // (not built yet). The geodetic library's registry, which the drawing formats convert with.
+    // 18. The elevation model; the height profile with the note on the elevation data's source;
+    // map links; coordinate display (not built yet). The geodetic library's registry, which the
+    // drawing formats convert with.
     Modul::DHM::Create();
+    Modul::Function_DHMProfile::Create();
+    SetDHMSourceNote(kElevationSourceNote);
     Modul::MapLinks::Create();
     Transid::Init();
     // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format,

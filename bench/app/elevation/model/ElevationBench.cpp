@@ -4,16 +4,12 @@
 
 #include "elevation/model/DHM.h"
 
-#include "VskFixture.h"
+#include "../WarmHeightMap.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -24,29 +20,7 @@ constexpr double kEast = 3440000;
 
 // A 512 x 512 height map in zone 3 in slot 3, all of its tiles read once.
 VSK_MapHandle Map() {
-    static const VSK_MapHandle map = [] {
-        VskFixture::MapSpec spec;
-        spec.form = VskFixture::Form::C;
-        spec.coding = VskFixture::Coding::Bzip2;
-        spec.tileWidth = 256;
-        spec.tileHeight = 256;
-        spec.image = VskFixture::MakeImage(kSize, kSize, 16);
-        spec.georefType = 1;
-        spec.georef = {kEast, kEast + kSize * 40.0, kNorth, kNorth - kSize * 40.0};
-        const auto file = std::filesystem::temp_directory_path() /
-                          ("talvora-bench-elevation-" + std::to_string(getpid()) + ".vsk");
-        VskFixture::WriteFile(file, VskFixture::Write(spec).bytes);
-        const VSK_MapHandle opened = VSK_Open(file.c_str());
-        std::filesystem::remove(file);
-        SetDHMMapSlot(3, opened);
-        for (int y = 0; y < kSize; y += 128)
-            for (int x = 0; x < kSize; x += 128) {
-                const Coord pixel{VSK_KIND_MAPPIXEL, opened, double(x), double(y)};
-                BYTE bytes[4];
-                VSK_GetDataBytes(opened, &pixel, bytes, FALSE);
-            }
-        return opened;
-    }();
+    static const VSK_MapHandle map = WarmHeightMap(kSize, kNorth, kEast);
     return map;
 }
 
