@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -77,6 +78,16 @@ Trail RoadTrail(const Terrain& terrain, const Road& road, std::string key, const
     return trail;
 }
 
+// The category 02: trails along the first three roads, 0201, 02011 (whose key begins with the
+// first one's) and 0202, the last one without a picture.
+void AddRoadTrails(TrailSet& set, const Terrain& terrain, const std::vector<const Road*>& roads,
+                   const std::string& kind, const std::array<uint32_t, 3>& colours, double step) {
+    const char* const keys[] = {"0201", "02011", "0202"};
+    for (size_t i = 0; i < std::size(keys) && i < roads.size(); ++i)
+        set.trails.push_back(
+            RoadTrail(terrain, *roads[i], keys[i], kind, colours[i], i != 2, step));
+}
+
 // A trail along the river with way points at its ends and at two places in between.
 Trail RiverTrail(const Terrain& terrain, std::string key, std::string name, uint32_t colour,
                  double fromEast, double toEast, double offset, double step,
@@ -112,11 +123,8 @@ std::vector<TrailSet> TrailSets(const Terrain& terrain, const AppInit::EditionDa
                     {"Alte M\xFChle", "Fischerh\xFCtte", "Steg am Altarm", "Wehr"}),
          RiverTrail(terrain, "0102", "Auenpfad", Rgb(0, 150, 140), e0 - 1000, e0 + 6000, -150, 25,
                     {"Auwald", "Vogelwarte", "Kiesbank"})}};
-    const char* const hikingKeys[] = {"0201", "02011", "0202"};
-    const uint32_t hikingColours[] = {Rgb(220, 30, 30), Rgb(240, 140, 0), Rgb(130, 40, 170)};
-    for (size_t i = 0; i < std::size(hikingKeys) && i < local.size(); ++i)
-        hiking.trails.push_back(RoadTrail(terrain, *local[i], hikingKeys[i], "Wanderweg",
-                                          hikingColours[i], i != 2, 20));
+    AddRoadTrails(hiking, terrain, local, "Wanderweg",
+                  {Rgb(220, 30, 30), Rgb(240, 140, 0), Rgb(130, 40, 170)}, 20);
     sets.push_back(std::move(hiking));
 
     if (edition.Number != 3) {
@@ -130,11 +138,8 @@ std::vector<TrailSet> TrailSets(const Terrain& terrain, const AppInit::EditionDa
                                       "Br\xFC"
                                       "ckenwirt",
                                       "Radlerrast", "Fischtreppe", "Osttor"})}};
-        const char* const cyclingKeys[] = {"0201", "02011", "0202"};
-        const uint32_t cyclingColours[] = {Rgb(150, 80, 20), Rgb(200, 0, 110), Rgb(60, 60, 60)};
-        for (size_t i = 0; i < std::size(cyclingKeys) && i < major.size(); ++i)
-            cycling.trails.push_back(RoadTrail(terrain, *major[i], cyclingKeys[i], "Radweg",
-                                               cyclingColours[i], i != 2, 50));
+        AddRoadTrails(cycling, terrain, major, "Radweg",
+                      {Rgb(150, 80, 20), Rgb(200, 0, 110), Rgb(60, 60, 60)}, 50);
         sets.push_back(std::move(cycling));
     }
     return sets;

@@ -60,6 +60,16 @@ QImage Canvas(int dpi = 96) {
     return image;
 }
 
+// The layer's paint on a white image of that resolution, on the screen or on paper.
+QImage Painted(TopInfoClickableLayer& layer, int dpi = 96, bool screen = true) {
+    QImage image = Canvas(dpi);
+    {
+        ImageEvent event(image, screen);
+        layer.OnPaint(event);
+    }
+    return image;
+}
+
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
 const QRgb kGreen = qRgb(0, 160, 0);
@@ -138,11 +148,7 @@ TEST(TrailPainter, ShownTrailsInTheirColoursAt96And600Dpi) {
     };
     for (const Case c : {Case{96, 3}, Case{600, 18}}) {
         SCOPED_TRACE(c.dpi);
-        QImage image = Canvas(c.dpi);
-        {
-            ImageEvent event(image);
-            page.frame.Layer().OnPaint(event);
-        }
+        QImage image = Painted(page.frame.Layer(), c.dpi);
         EXPECT_EQ(Thickness(image, 250, kRed), c.pen);
         EXPECT_EQ(Thickness(image, 250, kBlue), c.pen);
         EXPECT_EQ(Thickness(image, 250, kGreen), c.pen);
@@ -160,11 +166,7 @@ TEST(TrailPainter, TheSelectedTrailLetsTheWalkDrawWithTheSameDrawer) {
     TrailPageDouble page("WANDER");
     page.frame.SelectKey("0102");
     page.frame.Layer().SetShowMode(1);
-    QImage image = Canvas();
-    {
-        ImageEvent event(image);
-        page.frame.Layer().OnPaint(event);
-    }
+    QImage image = Painted(page.frame.Layer());
     EXPECT_EQ(page.restarts, 1);
     EXPECT_EQ(page.walks, 1);
     EXPECT_TRUE(page.sameCanvas);
@@ -180,11 +182,7 @@ TEST(TrailPainter, TheSelectedTrailLetsTheWalkDrawWithTheSameDrawer) {
 
     // A running walk draws itself; the paint only asks it to start again.
     page.running = true;
-    image = Canvas();
-    {
-        ImageEvent event(image);
-        page.frame.Layer().OnPaint(event);
-    }
+    image = Painted(page.frame.Layer());
     EXPECT_EQ(page.restarts, 2);
     EXPECT_EQ(page.walks, 1);
     EXPECT_EQ(Thickness(image, 90, qRgb(255, 0, 255)), 0);
@@ -245,11 +243,7 @@ TEST(TrailPainter, ASelectedKeyThatIsAPrefixOfAnotherShowsItsTrailAlone) {
     TrailPageDouble page("WANDER");
     page.frame.SelectKey("0201");
     page.frame.Layer().SetShowMode(1);
-    QImage image = Canvas();
-    {
-        ImageEvent event(image);
-        page.frame.Layer().OnPaint(event);
-    }
+    QImage image = Painted(page.frame.Layer());
     EXPECT_EQ(Thickness(image, 250, kRed), 3);
     EXPECT_EQ(Thickness(image, 250, kBlue), 0);
     ASSERT_EQ(page.frame.Layer().Objects().size(), 1u);
@@ -260,16 +254,8 @@ TEST(TrailPainter, PrintingDrawsButKeepsTheScreensObjects) {
     WriteHikingTrails(folder);
     TrailPageDouble page("WANDER");
     page.frame.Layer().SetShowMode(3);
-    QImage screen = Canvas();
-    {
-        ImageEvent event(screen);
-        page.frame.Layer().OnPaint(event);
-    }
-    QImage paper = Canvas(600);
-    {
-        ImageEvent event(paper, false);
-        page.frame.Layer().OnPaint(event);
-    }
+    QImage screen = Painted(page.frame.Layer());
+    QImage paper = Painted(page.frame.Layer(), 600, false);
     EXPECT_EQ(Thickness(paper, 250, kRed), 18);
     EXPECT_TRUE(page.frame.Layer().IsHit(250, 100));
     EXPECT_EQ(page.frame.Layer().Objects().size(), 4u);
