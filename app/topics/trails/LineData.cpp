@@ -79,7 +79,7 @@ void SelectedLineData::Assign(const LineData* line) {
     distances_.assign(count, 0.0);
     double along = 0;
     bool hadPoint = false;
-    Coord last, point;
+    Coord last{}, point{};
     for (unsigned i = 0; i < count; ++i) {
         if (GetPoint(i, point)) {
             if (hadPoint)
