@@ -48,6 +48,14 @@ unsigned char Upper(unsigned char c) {
 }
 } // namespace
 
+char32_t AnsiCodePoint(unsigned char c) {
+    return ToUnicode(c);
+}
+
+int AnsiByte(char32_t codePoint) {
+    return codePoint > 0xFFFF ? -1 : FromUnicode(static_cast<char16_t>(codePoint));
+}
+
 QString FromAnsi(std::string_view ansi) {
     QString out(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
     for (size_t i = 0; i < ansi.size(); ++i)

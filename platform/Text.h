@@ -13,6 +13,12 @@ QString FromAnsi(std::string_view ansi);
 // Characters without a Windows-1252 form become '?'.
 std::string ToAnsi(const QString& text);
 
+// The Unicode code point of a Windows-1252 byte; the five unassigned bytes give the C1 controls
+// of the same number.
+char32_t AnsiCodePoint(unsigned char c);
+// The Windows-1252 byte of a code point; -1 when it has none.
+int AnsiByte(char32_t codePoint);
+
 // ASCII and Windows-1252 letters folded to upper case, for case-insensitive names.
 std::string UpperAnsi(std::string_view ansi);
 bool EqualsNoCase(std::string_view a, std::string_view b);

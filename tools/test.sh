@@ -10,7 +10,7 @@ sanitize_build=$build-sanitize
 # The test programs the sanitizer build makes and runs (their tests carry the program's name as label).
 sanitize_tests=(platform_tests engine_tests cutter_tests data_tests formats_tests browser_tests draw_tests
   manylayers_tests overlay_tests browserpages_tests topicpages_tests qnt_tests drawpage_tests
-  attributelist_tests drawclipboard_tests trails_tests)
+  attributelist_tests drawclipboard_tests gpx_tests kml_tests trails_tests)
 "$root/tools/ensure-packages.sh"
 
 werror=OFF

@@ -1,88 +1,20 @@
-// Loads the input as an overlay file into a drawing tree, as the drawing page does: the load
-// ends with a result or the malformed-input error, and the tree holds only what a file can give.
+// Loads the input as an overlay file into a drawing tree, as the drawing page does.
 
-#include "draw/files/QntTree.h"
-#include "draw/model/ElementInfo.h"
-#include "draw/model/TreeAttrViews.h"
-#include "draw/model/TreeNodes.h"
+#include "LoadIntoTree.h"
+
 #include "formats/xml/QntFileTypes.h"
-#include "formats/xml/Xml_Exception.h"
-
-#include <QApplication>
-#include <QTreeWidget>
-
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace {
-
-void FreeNodes(QTreeWidgetItem* node) {
-    for (int i = 0; i < node->childCount(); ++i)
-        FreeNodes(node->child(i));
-    const UD4::ElementInfo* element = UD4::TreeNodes::GetElement(node);
-    if (element && element->GetPointList()) {
-        // No point of a file names an object of the running program.
-        for (int i = 0; i < element->GetPointList()->Count(); ++i) {
-            const Coord p = element->GetPointList()->Get(i);
-            if (p.kind == 0 || (p.kind & 0x8000) || p.x == 0 || p.y == 0)
-                std::abort();
-        }
-    }
-    delete element;
-}
-
-// The application and the tree view live until the process ends: destroyed at exit, Qt's font
-// caches would be torn down after the threads that own them.
-QTreeWidget* Tree() {
-    static auto* tree = new QTreeWidget;
-    return tree;
-}
-
 void LoadOnce(const uint8_t* data, size_t size) {
     static Modul::UserDraw::FileTypes::LoadQNT loader;
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("fuzz_qnt_load_" + std::to_string(getpid()) + ".qnt"))
-                                        .string();
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-    QTreeWidget* tree = Tree();
-    auto drawing = UD4::ElementInfo::ElementInfoFromTreeView(
-        std::make_unique<UD4::TreeAttrView::FileOnDisk>());
-    QTreeWidgetItem* node = drawing->GetTreeAttrView()->InsertIntoTree(tree, nullptr, true);
-    static_cast<void>(drawing.release());
-    try {
-        UD4::LoadSave::TreeFromStreamTarget builder(tree, node);
-        loader.Load(path, builder);
-    } catch (const XML_Exception&) {
-    }
-    FreeNodes(node);
-    delete node;
+    FuzzFormats::LoadIntoTree(loader, "qnt", data, size);
 }
-
 } // namespace
 
-// fontconfig keeps a few bytes of its set-up to the end of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static auto* application = new QApplication(*argc, *argv);
-    static_cast<void>(application);
-    // Loading sets up what stays for the run (the tree view, the node pictures and symbol icons
-    // with their fonts); it happens here once, before the leak checks of the inputs.
-    static const std::string warmUp =
-        "<Quarnet Type=\"Overlay\"><Folder/><Text/><BitmapIcon><Icon Name=\"x\"/></BitmapIcon>"
-        "<Symbol/><LineArea/></Quarnet>";
-    LoadOnce(reinterpret_cast<const uint8_t*>(warmUp.data()), warmUp.size());
-    return 0;
+    return FuzzFormats::Initialize(argc, argv, LoadOnce,
+                                   "<Quarnet Type=\"Overlay\"><Folder/><Text/><BitmapIcon><Icon "
+                                   "Name=\"x\"/></BitmapIcon><Symbol/><LineArea/></Quarnet>");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

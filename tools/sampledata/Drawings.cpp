@@ -2,8 +2,15 @@
 
 #include "Terrain.h"
 
+#include "formats/gpx/GpxFileTypes.h"
+#include "formats/xml/CharBufferReader.h"
+#include "formats/xml/Xml_StreamTarget.h"
+#include "formats/xml/Xml_ToStreamParser.h"
+#include "platform/Numbers.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <numbers>
 #include <stdexcept>
@@ -21,22 +28,36 @@ namespace fs = std::filesystem;
 std::string Points(const std::vector<std::pair<double, double>>& points, int zone,
                    const char* type = nullptr) {
     std::string text = type ? std::string("<Points Type=\"") + type + "\">" : "<Points>";
-    char point[160];
-    for (const auto& [easting, northing] : points) {
-        std::snprintf(point, sizeof point,
-                      "<Point Type=\"1\" SubType=\"%d\" X=\"%.1f\" Y=\"%.1f\"/>", zone, northing,
-                      easting);
-        text += point;
-    }
+    for (const auto& [easting, northing] : points)
+        text += "<Point Type=\"1\" SubType=\"" + Platform::FormatInt(zone) + "\" X=\"" +
+                Platform::FormatFixed(northing, 1) + "\" Y=\"" + Platform::FormatFixed(easting, 1) +
+                "\"/>";
     return text + "</Points>";
+}
+
+std::string Document(const std::string& content) {
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<Quarnet Type=\"Overlay\" "
+           "Version=\"2.0\">" +
+           content + "</Quarnet>\n";
 }
 
 void Write(const fs::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
-    out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<Quarnet Type=\"Overlay\" "
-           "Version=\"2.0\">"
-        << content << "</Quarnet>\n";
+    out << Document(content);
     if (!out)
+        throw std::runtime_error("Kann " + path.string() + " nicht schreiben");
+}
+
+// Sends the drawing's events through the GPX saver, as the drawing page saves.
+void WriteGpx(const fs::path& path, const std::string& content) {
+    const std::string document = Document(content);
+    Modul::UserDraw::FileTypes::SaveGPX saver;
+    const std::string name = Platform::ToAnsi(QString::fromStdString(path.string()));
+    std::unique_ptr<XML_StreamTarget> target = saver.OpenTarget(name);
+    XML_ToStreamParser parser(std::make_unique<CharBufferReader::FromTStream>(
+        new Platform::MemoryStream(std::vector<uint8_t>(document.begin(), document.end())),
+        document.size(), true));
+    if (!target || !parser.Parse(*target))
         throw std::runtime_error("Kann " + path.string() + " nicht schreiben");
 }
 
@@ -76,7 +97,26 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
               "Unit=\"m\"/><LineData Width=\"3\" Style=\"0\" Color=\"#FFFFFF\"/><FillData "
               "Style=\"0\" Color=\"#00A000\"/>" +
               Points({{e0 - 400, n0 - 700}}, zone) + "</Symbol>");
-    return {fs::path("DATEN") / "Rundweg.qnt", fs::path("DATEN") / "Badesee.qnt"};
+
+    // A day's tour south-east of the centre: parking, a view and an inn as waypoints; the way
+    // there and the way back as tracks.
+    std::vector<std::pair<double, double>> there, back;
+    for (int i = 0; i <= 10; ++i) {
+        there.emplace_back(e0 + 300 + 120 * i, n0 - 300 - 90 * i + 40 * std::sin(i));
+        back.emplace_back(e0 + 1500 - 120 * i, n0 - 1200 + 60 * i - 50 * std::sin(i));
+    }
+    WriteGpx(dataFolder / "Tagestour.gpx",
+             "<Symbol Name=\"Parkplatz Eichw\xE4ldchen\">" + Points({there.front()}, zone) +
+                 "</Symbol><Symbol Name=\"Aussicht \x84Hohe Warte\x93\">" +
+                 Points({there.back()}, zone) +
+                 "</Symbol><Text Name=\"Einkehr \x96 H\xFCtte am Weg\">" + Points({back[5]}, zone) +
+                 "</Text><Folder Name=\"Tagestour\"><LineArea Name=\"Hinweg\">" +
+                 Points(there, zone) +
+                 "</LineArea><LineArea Name=\"R\xFC"
+                 "ckweg\">" +
+                 Points(back, zone) + "</LineArea></Folder>");
+    return {fs::path("DATEN") / "Rundweg.qnt", fs::path("DATEN") / "Badesee.qnt",
+            fs::path("DATEN") / "Tagestour.gpx"};
 }
 
 } // namespace SampleData

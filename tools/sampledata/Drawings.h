@@ -1,7 +1,7 @@
 #pragma once
-// Two small drawings of the sample data set in the overlay format, near the start centre: a
-// circular walk (a line) and a lake (an area) with its bathing spot (a circle), for loading on
-// the drawing page.
+// Small drawings of the sample data set near the start centre, for loading on the drawing page:
+// in the overlay format a circular walk (a line) and a lake (an area) with its bathing spot (a
+// circle); written through the GPX saver a day's tour with its waypoints.
 
 #include <filesystem>
 #include <vector>
@@ -10,8 +10,8 @@ namespace SampleData {
 
 class Terrain;
 
-// Writes Rundweg.qnt and Badesee.qnt into the data folder; answers their paths relative to the
-// data set's base folder.
+// Writes Rundweg.qnt, Badesee.qnt and Tagestour.gpx into the data folder; answers their paths
+// relative to the data set's base folder. The geodetic registry must be built.
 std::vector<std::filesystem::path> WriteDrawings(const std::filesystem::path& dataFolder,
                                                  const Terrain& terrain);
 

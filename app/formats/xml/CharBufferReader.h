@@ -69,4 +69,37 @@ private:
     bool owns_;
 };
 
+// Decodes the input of another source into Windows-1252 by the encoding its XML declaration
+// names: UTF-8, also without a declaration or without an encoding in it; ISO-8859-1 and
+// windows-1252 are taken as Windows-1252, which holds ISO-8859-1's printable characters (and
+// reads the system's older files as written). A UTF-8 byte-order mark is dropped and means UTF-8.
+// Characters Windows-1252 lacks become '?'; bytes that are not UTF-8 are taken as Windows-1252.
+class Decoding : public AbstractWithBuffer {
+public:
+    explicit Decoding(std::unique_ptr<AbstractWithBuffer> source);
+    ~Decoding() override;
+
+protected:
+    size_t Read(uint8_t* buffer, size_t size) override;
+
+private:
+    void Start();
+    // Appends the bytes of an unfinished sequence as they are.
+    void FlushHeld(uint8_t*& out);
+    void Decode(uint8_t byte, uint8_t*& out);
+
+    std::unique_ptr<AbstractWithBuffer> source_;
+    const uint8_t* position_ = nullptr;
+    size_t left_ = 0;
+    bool started_ = false;
+    bool utf8_ = true;
+    // The first bytes of the input, which name the encoding.
+    std::string head_;
+    // The sequence being read: its bytes so far, how many more it needs, its code so far.
+    uint8_t held_[4] = {};
+    size_t heldCount_ = 0;
+    size_t needed_ = 0;
+    char32_t code_ = 0;
+};
+
 } // namespace CharBufferReader

@@ -1,5 +1,7 @@
 #include "QntFormat.h"
 
+#include "Xml_StreamTarget.h"
+
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -112,4 +114,18 @@ std::string FormatTextPos(int32_t reference) {
     else if (vertical == 2)
         letters += 'b';
     return letters;
+}
+
+bool QntPoint::Take(const std::string& name, const XML_StreamTarget& holder) {
+    if (name == QntAttributeName(kQntAttrType))
+        type = static_cast<uint32_t>(holder.GetValueInt(0));
+    else if (name == QntAttributeName(kQntAttrSubType))
+        subType = holder.GetValueInt(0);
+    else if (name == QntAttributeName(kQntAttrX))
+        x = holder.GetValueDouble(0);
+    else if (name == QntAttributeName(kQntAttrY))
+        y = holder.GetValueDouble(0);
+    else
+        return false;
+    return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class XML_StreamTarget;
+
 // The tag ids; 0 stands for a tag the format does not know.
 enum QntTag : int32_t {
     kQntNone = 0,
@@ -68,3 +70,16 @@ int32_t ParseTextPosFlags(const std::string& text);
 // The letters of a reference point: "l" or "r" for a left or right anchor, then "t" or "b" for a
 // top or bottom anchor; empty when it is centred both ways.
 std::string FormatTextPos(int32_t reference);
+
+// A point of the overlay format as its attributes give it: the coordinate kind ("Type"), its
+// zone or context ("SubType"), "X" and "Y".
+struct QntPoint {
+    uint32_t type = 0;
+    int32_t subType = 0;
+    double x = 0;
+    double y = 0;
+
+    // Takes the attribute's value from the holder when it is one of the point's; false for any
+    // other attribute. Text that is no number gives 0.
+    bool Take(const std::string& name, const XML_StreamTarget& holder);
+};

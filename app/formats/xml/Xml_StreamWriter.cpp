@@ -2,6 +2,8 @@
 
 #include "Xml_Exception.h"
 
+#include "platform/Numbers.h"
+#include "platform/Text.h"
 #include "platform/TextFileStream.h"
 
 namespace {
@@ -75,6 +77,13 @@ bool XML_StreamWriter::EndDocument(bool ok) {
     return ok && open_.empty() && !failed_;
 }
 
+void XML_StreamWriter::WriteTextElement(XML_StreamTarget& target, const std::string& tag,
+                                        const std::string& text) {
+    target.StartElement(tag);
+    target.PCData(text);
+    target.EndElement();
+}
+
 void XML_StreamWriter::CloseStartTag() {
     if (startTagOpen_) {
         Write(">");
@@ -90,8 +99,10 @@ void XML_StreamWriter::Write(std::string_view text) {
 
 void XML_StreamWriter::WriteEscaped(std::string_view text) {
     size_t from = 0;
+    std::string reference;
     for (size_t i = 0; i < text.size(); ++i) {
         const char* entity = nullptr;
+        const auto byte = static_cast<unsigned char>(text[i]);
         switch (text[i]) {
         case '&':
             entity = "&amp;";
@@ -113,9 +124,15 @@ void XML_StreamWriter::WriteEscaped(std::string_view text) {
         case '\r':
             continue;
         default:
+            if (references_ && byte >= 0x80 && byte < 0xA0) {
+                const char32_t code = Platform::AnsiCodePoint(byte);
+                reference = code < 0xA0 ? " " : "&#" + Platform::FormatInt(code) + ";";
+                entity = reference.c_str();
+                break;
+            }
             // Other control characters are not allowed in XML, and a Ctrl-Z would end the file
             // for a text-mode reader: they go out as blanks.
-            if (static_cast<unsigned char>(text[i]) >= 0x20)
+            if (byte >= 0x20)
                 continue;
             entity = " ";
             break;

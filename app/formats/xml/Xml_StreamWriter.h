@@ -37,6 +37,16 @@ public:
     // succeeded.
     bool EndDocument(bool ok) override;
 
+    // For the formats of other programs: the bytes 0x80 to 0x9F, which Windows-1252 and the
+    // declared ISO-8859-1 read differently, go out as numeric character references ("&#8222;"
+    // for „), the five bytes Windows-1252 leaves unassigned as blanks. Off by default: the
+    // system's own format keeps its bytes.
+    void SetCharacterReferences(bool on) { references_ = on; }
+
+    // An element holding only the text: StartElement, PCData, EndElement on any target.
+    static void WriteTextElement(XML_StreamTarget& target, const std::string& tag,
+                                 const std::string& text);
+
 private:
     void CheckOpen() const;
     void CloseStartTag();
@@ -49,6 +59,7 @@ private:
     std::vector<std::string> open_;
     bool startTagOpen_ = false;
     bool failed_ = false;
+    bool references_ = false;
     // Output collects here and goes to the file in large blocks.
     std::string pending_;
 };

@@ -3,6 +3,8 @@
 #include "Xml_Exception.h"
 #include "Xml_StreamTarget.h"
 
+#include "platform/Text.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -23,6 +25,7 @@ constexpr ByteSet kNameEnd = MakeSet(" \t\n\v\f\r/=>");
 constexpr ByteSet kTextStop = MakeSet("<&");
 constexpr ByteSet kLineStop = MakeSet("<&\n");
 constexpr ByteSet kValueStop = MakeSet("\"&");
+constexpr ByteSet kCDataStop = MakeSet("]>");
 
 bool IsLetter(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -83,10 +86,15 @@ void XML_ToStreamParser::AppendRun(std::string& out, const ByteSet& stops) {
 }
 
 void XML_ToStreamParser::AppendEntity(std::string& out) {
+    int c = Need();
+    if (c == '#' && foreign_) {
+        AppendCharacterReference(out);
+        return;
+    }
     // Only names of up to four letters are known; longer ones are read to their ";" but not kept.
     char name[5];
     size_t length = 0;
-    for (int c = Need(); c != ';'; c = Need()) {
+    for (; c != ';'; c = Need()) {
         if (length < sizeof name)
             name[length] = static_cast<char>(c);
         ++length;
@@ -104,6 +112,35 @@ void XML_ToStreamParser::AppendEntity(std::string& out) {
         out.push_back('"');
     else
         throw XML_Exception('&');
+}
+
+// After "&#": decimal digits, or "x" and hexadecimal digits, up to ";".
+void XML_ToStreamParser::AppendCharacterReference(std::string& out) {
+    int c = Need();
+    const uint32_t base = c == 'x' ? 16 : 10;
+    if (base == 16)
+        c = Need();
+    uint32_t code = 0;
+    bool digits = false;
+    for (; c != ';'; c = Need()) {
+        uint32_t digit = 16;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        if (digit >= base)
+            throw XML_Exception('&');
+        code = code * base + digit;
+        if (code > 0x10FFFF)
+            throw XML_Exception('&');
+        digits = true;
+    }
+    if (!digits || code == 0)
+        throw XML_Exception('&');
+    const int byte = Platform::AnsiByte(code);
+    out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
 }
 
 // Appends name bytes from `c` on; answers the byte that ended the name.
@@ -124,8 +161,74 @@ void XML_ToStreamParser::ReadMarkup() {
         ReadEndTag();
     else if (c == '?')
         SkipInstruction();
+    else if (c == '!' && foreign_)
+        ReadDeclaration();
     else
         throw XML_Exception('<');
+}
+
+// After "<!": a comment, a CDATA section or a document type.
+void XML_ToStreamParser::ReadDeclaration() {
+    const auto expect = [this](std::string_view rest) {
+        for (const char wanted : rest)
+            if (Need() != static_cast<uint8_t>(wanted))
+                throw XML_Exception('<');
+    };
+    const int c = Need();
+    if (c == '-') {
+        expect("-");
+        SkipComment();
+    } else if (c == '[') {
+        expect("CDATA[");
+        ReadCData();
+    } else if (c == 'D') {
+        expect("OCTYPE");
+        SkipDocumentType();
+    } else {
+        throw XML_Exception('<');
+    }
+}
+
+void XML_ToStreamParser::SkipComment() {
+    // Up to and including "-->".
+    int dashes = 0;
+    for (int c = Need();; c = Need()) {
+        if (c == '>' && dashes >= 2)
+            return;
+        dashes = c == '-' ? dashes + 1 : 0;
+    }
+}
+
+void XML_ToStreamParser::SkipDocumentType() {
+    // Up to the ">" outside quoted literals; an internal subset is not read.
+    int quote = 0;
+    for (int c = Need();; c = Need()) {
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            throw XML_Exception('<');
+        } else if (c == '>') {
+            return;
+        }
+    }
+}
+
+void XML_ToStreamParser::ReadCData() {
+    // Everything up to "]]>" is text as it stands.
+    text_.clear();
+    for (;;) {
+        AppendRun(text_, kCDataStop);
+        const int c = Need();
+        text_.push_back(static_cast<char>(c));
+        if (c == '>' && text_.size() >= 3 && text_.compare(text_.size() - 3, 3, "]]>") == 0) {
+            text_.resize(text_.size() - 3);
+            target_->PCData(text_);
+            return;
+        }
+    }
 }
 
 void XML_ToStreamParser::ReadStartTag(int first) {

@@ -3,6 +3,7 @@
 // a document into an XML_StreamTarget in one pass over the source's buffer and keeps only the
 // names of the open elements. Bytes are delivered as they are (ISO-8859-1); only the five named
 // entities are decoded; nothing is trimmed or normalised. Malformed input throws XML_Exception.
+// The files of other programs may use more of XML: SetForeignSyntax takes that part too.
 
 #include "CharBufferReader.h"
 
@@ -24,6 +25,12 @@ public:
     // and the target's EndDocument agreed. Malformed input: XML_Exception; events already sent
     // stay sent.
     bool Parse(XML_StreamTarget& target);
+
+    // For the files of other programs: comments and a document type without internal subset are
+    // skipped, a CDATA section is character data, and numeric character references ("&#8222;",
+    // "&#x201E;") are decoded into Windows-1252, '?' for a character it lacks. Off by default:
+    // the system's own format keeps the strict syntax.
+    void SetForeignSyntax(bool on) { foreign_ = on; }
 
 protected:
     static constexpr int kEndOfInput = -1;
@@ -56,6 +63,11 @@ private:
     void ReadEndTag();
     void ReadAttributeValue();
     void SkipInstruction();
+    void ReadDeclaration();
+    void SkipComment();
+    void SkipDocumentType();
+    void ReadCData();
+    void AppendCharacterReference(std::string& out);
 
     std::unique_ptr<CharBufferReader::AbstractWithBuffer> source_;
     const uint8_t* position_ = nullptr;
@@ -65,6 +77,7 @@ private:
     // for their capacity.
     std::vector<std::string> open_;
     size_t openCount_ = 0;
+    bool foreign_ = false;
     std::string text_, attributeName_, value_, endName_;
 };
 

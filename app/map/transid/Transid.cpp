@@ -3,6 +3,7 @@
 #include "TransidProjections.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 
@@ -204,6 +205,31 @@ bool Transform(const CoordRecord& source, CoordRecord& target) {
     target.x = work.x;
     target.y = work.y;
     target.height = work.height;
+    return true;
+}
+
+bool DrawingPointToWGS84(uint32_t kind, int32_t subType, double x, double y, double& longitude,
+                         double& latitude) {
+    CoordRecord source;
+    switch (kind) {
+    case 1:
+        source = {GaussKruegerDHDN, subType, y, x, 0, 0};
+        break;
+    case 2:
+        source = {GeographicDHDN, 0, x, y, 0, 0};
+        break;
+    case 3:
+        source = {GeographicETRS89, 0, x, y, 0, 0};
+        break;
+    default:
+        return false;
+    }
+    CoordRecord target{GeographicETRS89, 0, 0, 0, 0, 0};
+    // Written as degrees, the result must be a place on the earth (NaN fails both tests).
+    if (!Transform(source, target) || !(std::fabs(target.x) <= 180) || !(std::fabs(target.y) <= 90))
+        return false;
+    longitude = target.x;
+    latitude = target.y;
     return true;
 }
 

@@ -46,6 +46,14 @@ void Init();
 // failure the target is left exactly as it was.
 bool Transform(const CoordRecord& source, CoordRecord& target);
 
+// A point of a drawing as geographic WGS84 (ETRS89) longitude and latitude, by its coordinate
+// kind: 1 Gauss-Krüger on DHDN in the zone `subType`, `x` the northing and `y` the easting;
+// 2 geographic DHDN and 3 geographic ETRS89, `x` the longitude and `y` the latitude. False for
+// any other kind, a failed conversion or a result beyond ±180° or ±90°; the outputs then stay
+// as they were.
+bool DrawingPointToWGS84(uint32_t kind, int32_t subType, double x, double y, double& longitude,
+                         double& latitude);
+
 // The ellipsoid (0x1000 to 0x5000) or projection (0x10 to 0x60) registered under exactly these
 // identifier bits, or null.
 RevCoordChanger* FindChanger(uint32_t bits);

@@ -10,6 +10,8 @@
 #include "draw/page/CutCopyPaste.h"
 #include "draw/page/ZeichnenV3Frame.h"
 #include "elevation/model/DHM.h"
+#include "formats/gpx/GpxFileTypes.h"
+#include "formats/kml/KmlFileTypes.h"
 #include "formats/xml/QntFileTypes.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -131,10 +133,15 @@ void TAppInitModule::InitApp() {
     Modul::DHM::Create();
     Modul::MapLinks::Create();
     Transid::Init();
-    // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format
-    // (the other formats are not built yet). Registered once, kept to the end of the program.
+    // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format,
+    // GPX, KML (the other formats are not built yet). Registered once, kept to the end of the
+    // program.
     static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
     static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
+
+    static Modul::UserDraw::FileTypes::LoadGPX loadGpx;
+    static Modul::UserDraw::FileTypes::SaveGPX saveGpx;
+    static Modul::UserDraw::FileTypes::SaveKML saveKml;
     // 20. The drawing module with its page; a drawing named on the command line shows the page
     // with the drawing function current. Its add-ons: cut, copy and paste in the tree (the others
     // are not built yet).

@@ -12,7 +12,10 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <sstream>
@@ -176,6 +179,20 @@ bool Drawing::Save(const std::filesystem::path& path) {
     const bool ok = target->EndDocument(true);
     saver->CloseTarget(name, ok, std::move(target));
     return ok;
+}
+
+bool Drawing::SaveWithSizeLimit(const std::filesystem::path& path, uint64_t bytes) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = Save(path);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    return saved;
 }
 
 std::string Drawing::Dump() const {

@@ -44,6 +44,9 @@ public:
     // Saves the drawing through the saver the registry finds, as the drawing page does; the
     // EndDocument answer, false when there is no saver or no target.
     bool Save(const std::filesystem::path& path);
+    // As Save, with the process's file-size limit lowered to `bytes` for the save: a write
+    // beyond it fails (the signal it would raise is ignored meanwhile).
+    bool SaveWithSizeLimit(const std::filesystem::path& path, uint64_t bytes);
 
     // One line per node, indented by depth: the node's text, then for elements the kind, the
     // attribute texts the painter offers, the custom attributes and the points.

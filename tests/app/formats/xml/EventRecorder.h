@@ -11,6 +11,7 @@
 
 #include "platform/Stream.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,27 @@ std::vector<std::string> ParseEvents(const std::string& document, size_t bufferS
     EventRecorder recorder(joinText);
     try {
         recorder.events.push_back(parser.Parse(recorder) ? "=1" : "=0");
+    } catch (const XML_Exception& e) {
+        recorder.events.push_back("!" + std::to_string(e.Code()));
+    }
+    return recorder.events;
+}
+
+// As ParseEvents, read as the readers of other programs' files read: decoded into Windows-1252 by
+// the declaration and with their syntax. With `through`, the parser's events go into the target
+// it makes over the recorder (a format reader), and the recorder gets what that sends on.
+inline std::vector<std::string> ParseForeignEvents(
+    const std::string& document, size_t bufferSize = 32768,
+    const std::function<std::unique_ptr<XML_StreamTarget>(XML_StreamTarget&)>& through = {}) {
+    auto* stream =
+        new Platform::MemoryStream(std::vector<uint8_t>(document.begin(), document.end()));
+    XML_ToStreamParser parser(std::make_unique<CharBufferReader::Decoding>(
+        std::make_unique<CharBufferReader::FromTStream>(stream, bufferSize, true)));
+    parser.SetForeignSyntax(true);
+    EventRecorder recorder;
+    const std::unique_ptr<XML_StreamTarget> reader = through ? through(recorder) : nullptr;
+    try {
+        recorder.events.push_back(parser.Parse(reader ? *reader : recorder) ? "=1" : "=0");
     } catch (const XML_Exception& e) {
         recorder.events.push_back("!" + std::to_string(e.Code()));
     }

@@ -1,8 +1,10 @@
 #include "EventRecorder.h"
 
 #include "formats/xml/Xml_Exception.h"
+#include "formats/xml/Xml_StreamPartRecorder.h"
 #include "formats/xml/Xml_StreamTarget.h"
 #include "formats/xml/Xml_StreamTarget_StateMachine.h"
+#include "formats/xml/Xml_StreamWriter.h"
 
 #include <clocale>
 #include <cmath>
@@ -169,4 +171,32 @@ TEST(XmlStateMachine, MisuseAndEndOfDocument) {
     machine.StartElement("left over");
     machine.BeginDocument();
     EXPECT_TRUE(machine.EndDocument(true));
+}
+
+// Recorded events go out again unchanged, in order (values as text), as often as asked; Clear
+// forgets them.
+TEST(XmlStreamPartRecorder, ReplaysWhatItRecorded) {
+    XML_StreamPartRecorder recorder;
+    EXPECT_TRUE(recorder.Empty());
+    recorder.BeginDocument();
+    recorder.StartElement("a");
+    recorder.AttributeInt("n", -3);
+    recorder.AttributeDouble("d", 2.5);
+    recorder.AttributeString("s", "x & \xFC");
+    XML_StreamWriter::WriteTextElement(recorder, "b", "Text");
+    recorder.PCData("");
+    recorder.EndElement();
+    EXPECT_TRUE(recorder.EndDocument(true));
+    EXPECT_FALSE(recorder.Empty());
+    const std::string events = "<a|@n=-3|@d=2.500000|@s=x & \xFC|<b|'Text|>|'|>";
+    for (int i = 0; i < 2; ++i) {
+        EventRecorder target;
+        recorder.Replay(target);
+        EXPECT_EQ(Joined(target.events), events);
+    }
+    recorder.Clear();
+    EXPECT_TRUE(recorder.Empty());
+    EventRecorder target;
+    recorder.Replay(target);
+    EXPECT_TRUE(target.events.empty());
 }
