@@ -27,6 +27,7 @@ sanitize_tests=(
   platform_tests
   qnt_tests
   topicpages_tests
+  trails_tests
 )
 "$root/tools/ensure-packages.sh"
 

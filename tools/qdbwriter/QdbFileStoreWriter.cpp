@@ -24,6 +24,13 @@ std::string EncodeBase64(const uint8_t* data, size_t size) {
     return out;
 }
 
+size_t AddBase64Rows(QdbTableWriter& content, const std::vector<uint8_t>& bytes, size_t rowBytes) {
+    size_t rows = 0;
+    for (size_t at = 0; at < bytes.size(); at += rowBytes, ++rows)
+        content.AddRecord({EncodeBase64(bytes.data() + at, std::min(rowBytes, bytes.size() - at))});
+    return rows;
+}
+
 bool WriteFileStore(const std::filesystem::path& folder, const std::string& storeName,
                     const std::vector<StoredFile>& files, const FileStoreOptions& options) {
     QdbTableWriter index({{"PATHNAME", Text, 60}, {"INDEX", Number, 9}, {"LENGTH", Number, 9}});
@@ -33,9 +40,7 @@ bool WriteFileStore(const std::filesystem::path& folder, const std::string& stor
     for (const StoredFile& file : files) {
         index.AddRecord({file.pathName, Platform::FormatInt(row),
                          Platform::FormatInt(static_cast<long long>(file.bytes.size()))});
-        for (size_t at = 0; at < file.bytes.size(); at += rowBytes, ++row)
-            content.AddRecord(
-                {EncodeBase64(file.bytes.data() + at, std::min(rowBytes, file.bytes.size() - at))});
+        row += static_cast<long long>(AddBase64Rows(content, file.bytes, rowBytes));
     }
     const WriteOptions byKey{options.codeword, options.recordsPerPage, 0, true};
     const WriteOptions asAdded{options.codeword, options.recordsPerPage, 0, false};

@@ -19,6 +19,10 @@ struct StoredFile {
 // Standard base64 with "=" padding.
 std::string EncodeBase64(const uint8_t* data, size_t size);
 
+// Appends the bytes to a table of one CONTENT field as base64 rows of `rowBytes` bytes each (the
+// last one shorter); answers the number of rows added.
+size_t AddBase64Rows(QdbTableWriter& content, const std::vector<uint8_t>& bytes, size_t rowBytes);
+
 struct FileStoreOptions {
     std::string codeword;
     // Width of the CONTENT field; each row holds width / 4 * 4 characters.

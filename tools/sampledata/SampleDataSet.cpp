@@ -10,6 +10,7 @@
 #include "SymbolIcons.h"
 #include "Terrain.h"
 #include "TopInfoTables.h"
+#include "TrailTables.h"
 
 #include "map/transid/Transid.h"
 #include "startup/editiondata/EditionData.h"
@@ -148,6 +149,8 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     written.push_back(fs::path("DATEN") / "ADRESSEN.QDB");
     written.push_back(WriteTopInfoTable(base / "DATEN", *edition));
     for (const fs::path& table : WriteLandscapeTables(base / "DATEN", *edition))
+        written.push_back(table);
+    for (const fs::path& table : WriteTrailTables(base / "DATEN", terrain, *edition))
         written.push_back(table);
     for (const fs::path& drawing : WriteDrawings(base / "DATEN", terrain))
         written.push_back(drawing);

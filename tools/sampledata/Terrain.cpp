@@ -121,12 +121,13 @@ int Terrain::Zone() const {
     return int(std::floor(e0_ / 1e6));
 }
 
-double Terrain::RiverDistance(double easting, double northing) const {
-    // A river winding from west to east just south of the centre.
+double Terrain::RiverNorthing(double easting) const {
     const double u = (easting - e0_) / 1000;
-    const double riverNorthing =
-        n0_ - 2500 + 3000 * std::sin(u / 7) + 1200 * Fbm(u / 5, 3.7, 3, 41);
-    return std::abs(northing - riverNorthing);
+    return n0_ - 2500 + 3000 * std::sin(u / 7) + 1200 * Fbm(u / 5, 3.7, 3, 41);
+}
+
+double Terrain::RiverDistance(double easting, double northing) const {
+    return std::abs(northing - RiverNorthing(easting));
 }
 
 double Terrain::Height(double easting, double northing) const {

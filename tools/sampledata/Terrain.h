@@ -37,6 +37,9 @@ public:
     double CentreNorthing() const { return n0_; }
     // The zone of the terrain's coordinates.
     int Zone() const;
+    // The northing of the river's middle, which winds from west to east through the valley just
+    // south of the centre.
+    double RiverNorthing(double easting) const;
 
 private:
     double RiverDistance(double easting, double northing) const;
