@@ -6,6 +6,12 @@ if(TALVORA_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${TALVORA_CCACHE})
 endif()
 
+# LLVM's linker links the many test programs in a fraction of the time of the default one.
+find_program(TALVORA_LLD ld.lld)
+if(TALVORA_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 add_compile_options(-Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports std::optional of Qt types as maybe-uninitialized at -O2 (false positives).

@@ -38,13 +38,17 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 
 echo "== Build and tests"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORA_WERROR=$werror >/dev/null
+# No debug information in the test build and only line tables in the sanitizer build: with full
+# debug information the two builds need many gigabytes of disk and link far slower.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DTALVORA_WERROR=$werror >/dev/null
 cmake --build "$build"
 (cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=1
 
 echo "== Sanitizer build and tests (AddressSanitizer, UndefinedBehaviorSanitizer): ${sanitize_tests[*]}"
-cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORA_SANITIZE=ON \
-  -DTALVORA_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DTALVORA_SANITIZE=ON -DTALVORA_BENCH=OFF >/dev/null
 cmake --build "$sanitize_build" --target "${sanitize_tests[@]}"
 labels=$(IFS='|'; echo "^(${sanitize_tests[*]})\$")
 (cd "$sanitize_build" &&
