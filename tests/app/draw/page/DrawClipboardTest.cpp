@@ -655,10 +655,11 @@ TEST_F(DrawClipboardPage, CopyDeleteDropAndPasteThenTheEnd) {
                               "Gesperrt[L1,LF[L2]]");
 }
 
-// Folders nested 60,000 deep in "F2": copying from the deepest and from the top one, pasting,
-// dragging and deleting walk the tree with stacks of their own, never the call stack.
+// Folders nested 250,000 deep in "F2" (far more than a call stack of 8 MB follows): copying from
+// the deepest and from the top one, pasting, dragging and deleting walk the tree with stacks of
+// their own.
 TEST_F(DrawClipboardPage, FoldersNestedVeryDeep) {
-    constexpr int kDepth = 60000;
+    constexpr int kDepth = 250000;
     nodes->Unwatch();
     // Built outside the tree, then put in at once.
     QTreeWidgetItem* top = nullptr;
