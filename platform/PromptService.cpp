@@ -1,17 +1,16 @@
 #include "PromptService.h"
 
+#include "FontChoiceDialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 
 namespace Platform {
 
@@ -130,6 +129,33 @@ QStringList QtPromptService::NameFilters(const QString& systemFilter) {
     return out;
 }
 
+int QtPromptService::FilterPosition(const QString& systemFilter, const QString& shown) {
+    const QStringList parts = systemFilter.split(QLatin1Char('|'));
+    const QStringList filters = NameFilters(systemFilter);
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        // With its details hidden a filter shows, and is reported as, its description alone.
+        if (shown == filters[i] || shown == parts[i * 2].simplified())
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+namespace {
+// The extension of the filter's first pattern ("*.qnt;*.q" gives "qnt"); the fallback when that
+// pattern names none ("*", "*.*").
+QString FilterExtension(const QString& systemFilter, int position, const QString& fallback) {
+    const QStringList parts = systemFilter.split(QLatin1Char('|'));
+    const qsizetype index = qsizetype{position} * 2 - 1;
+    if (position < 1 || index >= parts.size())
+        return fallback;
+    const QString pattern = parts[index].section(QLatin1Char(';'), 0, 0);
+    const QString extension = pattern.section(QLatin1Char('.'), 1);
+    if (!pattern.startsWith(QLatin1String("*.")) || extension.isEmpty() ||
+        extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')))
+        return fallback;
+    return extension;
+}
+} // namespace
+
 std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir);
     dialog.setAcceptMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AcceptSave
@@ -141,16 +167,28 @@ std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
     // The filter texts name their patterns themselves; Qt's own copy of them is not shown again.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[request.filterIndex - 1]);
-    if (!request.defaultExt.isEmpty())
-        dialog.setDefaultSuffix(request.defaultExt);
+    int position = 0;
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
+        position = request.filterIndex;
+        dialog.selectNameFilter(filters[position - 1]);
+    }
+    // A name typed without an extension gets the chosen filter's, as the default extension of a
+    // Windows file dialog follows the filter; the default extension itself for a filter without.
+    if (!request.defaultExt.isEmpty()) {
+        dialog.setDefaultSuffix(FilterExtension(request.filter, position, request.defaultExt));
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, &request](const QString& shown) {
+                dialog.setDefaultSuffix(FilterExtension(
+                    request.filter, FilterPosition(request.filter, shown), request.defaultExt));
+            });
+    }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileAnswer{dialog.selectedFiles().first(),
-                      static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1,
+                      FilterPosition(request.filter, dialog.selectedNameFilter()),
                       request.multiple ? dialog.selectedFiles() : QStringList()};
 }
 
@@ -162,41 +200,10 @@ std::optional<COLORREF> QtPromptService::Color(COLORREF initial) {
 }
 
 std::optional<FontSpec> QtPromptService::Font(const FontSpec& initial) {
-    QFont font(initial.family);
-    if (initial.pointSize > 0)
-        font.setPointSize(initial.pointSize);
-    else
-        font.setPixelSize(initial.pixelHeight);
-    font.setBold(initial.bold);
-    font.setItalic(initial.italic);
-    font.setUnderline(initial.underline);
-    QFontDialog dialog(font, QApplication::activeWindow());
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    // Qt's font dialog asks no colour: a button beside its own asks it.
-    COLORREF colour = initial.colour;
-    auto* colourButton = new QPushButton(QStringLiteral("&Farbe..."), &dialog);
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-        buttons->addButton(colourButton, QDialogButtonBox::ActionRole);
-    QObject::connect(colourButton, &QPushButton::clicked, &dialog, [&dialog, &colour] {
-        const QColor c = QColorDialog::getColor(ToQColor(colour), &dialog);
-        if (c.isValid())
-            colour = ToColorRef(c);
-    });
+    FontChoiceDialog dialog(initial, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QFont chosen = dialog.selectedFont();
-    FontSpec spec = initial;
-    spec.family = chosen.family();
-    if (chosen.pixelSize() > 0)
-        spec.pixelHeight = chosen.pixelSize();
-    else
-        spec.pixelHeight = qRound(chosen.pointSizeF() * 96.0 / 72.0);
-    spec.pointSize = chosen.pointSize() > 0 ? chosen.pointSize() : qRound(spec.pixelHeight * 0.75);
-    spec.bold = chosen.bold();
-    spec.italic = chosen.italic();
-    spec.underline = chosen.underline();
-    spec.colour = colour;
-    return spec;
+    return dialog.Chosen();
 }
 
 int PromptService::Dialog(QDialog& dialog) {

@@ -37,7 +37,9 @@ struct FileRequest {
     int filterIndex = 1; // 1-based
     QString initialDir;
     QString fileName;
-    QString defaultExt;    // without the dot; added to a chosen name that has none
+    // Without the dot. When set, a name typed without an extension gets the chosen filter's (the
+    // first pattern's), or this one under a filter that names none.
+    QString defaultExt;
     bool multiple = false; // open dialogs: several files may be chosen
 };
 
@@ -87,6 +89,9 @@ public:
     // "A|*.a;*.b|B|*.c" as Qt's name filters ("A (*.a *.b)", "B (*.c)"); "*.*" becomes "*",
     // which also shows the files without a dot.
     static QStringList NameFilters(const QString& systemFilter);
+    // The 1-based position of the filter that Qt's dialog reports as chosen, in the system's
+    // filter; 0 when it is none of them.
+    static int FilterPosition(const QString& systemFilter, const QString& shown);
 };
 
 } // namespace Platform

@@ -5,10 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <string>
 
 namespace Platform {
+
+bool IsWriteProtected(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    // Without any write bit the file is marked read-only, also for a user whom the system lets
+    // write everything.
+    return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
 
 ReplacingFile ReplacingFile::Open(const std::filesystem::path& path) {
     std::error_code error;
@@ -20,26 +28,28 @@ ReplacingFile ReplacingFile::Open(const std::filesystem::path& path) {
     }
     struct stat old {};
     const bool replaces = ::stat(target.c_str(), &old) == 0;
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path temporary = target;
-        temporary += "." + std::to_string(random() % 1000000000u) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return {};
-        }
-        std::FILE* f =
-            replaces && ::fchmod(fd, old.st_mode & 07777) != 0 ? nullptr : ::fdopen(fd, "wb");
-        if (!f) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return {};
-        }
-        return {f, std::move(target), std::move(temporary)};
+    // Renaming over a protected file would need only the folder's permission.
+    if (replaces && IsWriteProtected(target)) {
+        errno = EACCES;
+        return {};
     }
-    return {};
+    // One fixed name per target: what a writer that died before its close left behind is
+    // replaced by the next save of the same file instead of staying beside it for good.
+    std::filesystem::path temporary = target.parent_path();
+    temporary /= "." + target.filename().string() + ".tmp";
+    ::unlink(temporary.c_str());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return {};
+    std::FILE* f =
+        replaces && ::fchmod(fd, old.st_mode & 07777) != 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return {};
+    }
+    return {f, std::move(target), std::move(temporary)};
 }
 
 bool ReplacingFile::Close(bool failed) {

@@ -8,12 +8,18 @@
 
 namespace Platform {
 
+// Whether the file exists and is marked read-only (no write permission bit) or may not be
+// written by this user: such a file is not replaced.
+bool IsWriteProtected(const std::filesystem::path& path);
+
 struct ReplacingFile {
     std::FILE* file = nullptr;
     std::filesystem::path target;
     std::filesystem::path temporary;
 
-    // Opens the new file for binary writing; no file when it cannot be made.
+    // Opens the new file for binary writing, named "." + the target's name + ".tmp" in its
+    // folder (a leftover of that name goes first); no file when it cannot be made, or when the
+    // target exists and is read-only or not writable for this user (errno EACCES).
     static ReplacingFile Open(const std::filesystem::path& path);
     // Flushes the file to disk, closes it and renames it over the target when that and every
     // write before (`failed` false) succeeded; otherwise removes it. False on any failure.

@@ -48,6 +48,10 @@ unsigned char Upper(unsigned char c) {
 }
 } // namespace
 
+bool HasAnsiForm(const QString& text) {
+    return FromAnsi(ToAnsi(text)) == text;
+}
+
 char32_t AnsiCodePoint(unsigned char c) {
     return ToUnicode(c);
 }

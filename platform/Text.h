@@ -12,6 +12,8 @@ namespace Platform {
 QString FromAnsi(std::string_view ansi);
 // Characters without a Windows-1252 form become '?'.
 std::string ToAnsi(const QString& text);
+// Whether every character of the text has a Windows-1252 form, so that ToAnsi keeps it whole.
+bool HasAnsiForm(const QString& text);
 
 // The Unicode code point of a Windows-1252 byte; the five unassigned bytes give the C1 controls
 // of the same number.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 
 namespace TreeUtils {
 
@@ -89,15 +90,25 @@ void NodeSorter::Sort() {
 
 void NodeSorter::Walk(QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>& out,
                       bool recursive) const {
-    const auto first = firstByParent_.find(parent);
-    if (first == firstByParent_.end())
-        return;
-    for (size_t i = first->second; i < entries_.size() && entries_[i].parent == parent; ++i) {
-        const Entry& e = entries_[i];
+    // Per open level its parent and the next entry to look at; the entries of one parent stand
+    // together, in sibling order. A stack of its own: selections may lie very deep.
+    std::vector<std::pair<QTreeWidgetItem*, size_t>> levels;
+    const auto enter = [this, &levels](QTreeWidgetItem* node) {
+        if (const auto first = firstByParent_.find(node); first != firstByParent_.end())
+            levels.emplace_back(node, first->second);
+    };
+    enter(parent);
+    while (!levels.empty()) {
+        auto& [level, next] = levels.back();
+        if (next >= entries_.size() || entries_[next].parent != level) {
+            levels.pop_back();
+            continue;
+        }
+        const Entry& e = entries_[next++];
         if (e.selected)
             out.push_back(e.node);
         if (!e.selected || recursive)
-            Walk(e.node, out, recursive);
+            enter(e.node);
     }
 }
 

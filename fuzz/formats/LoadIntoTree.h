@@ -25,18 +25,19 @@
 namespace FuzzFormats {
 
 inline void FreeNodes(QTreeWidgetItem* node) {
-    for (int i = 0; i < node->childCount(); ++i)
-        FreeNodes(node->child(i));
-    const UD4::ElementInfo* element = UD4::TreeNodes::GetElement(node);
-    if (element && element->GetPointList()) {
-        // No point of a file names an object of the running program.
-        for (int i = 0; i < element->GetPointList()->Count(); ++i) {
-            const Coord p = element->GetPointList()->Get(i);
-            if (p.kind == 0 || (p.kind & 0x8000) || p.x == 0 || p.y == 0)
-                std::abort();
+    for (QTreeWidgetItem* next : UD4::TreeNodes::Subtree(node)) {
+        const UD4::ElementInfo* element = UD4::TreeNodes::GetElement(next);
+        if (element && element->GetPointList()) {
+            // No point of a file names an object of the running program.
+            for (int i = 0; i < element->GetPointList()->Count(); ++i) {
+                const Coord p = element->GetPointList()->Get(i);
+                if (p.kind == 0 || (p.kind & 0x8000) || p.x == 0 || p.y == 0)
+                    std::abort();
+            }
         }
+        delete element;
+        UD4::TreeNodes::SetElement(next, nullptr);
     }
-    delete element;
 }
 
 // The tree view lives until the process ends: destroyed at exit, Qt's font caches would be torn
@@ -46,12 +47,14 @@ inline QTreeWidget* Tree() {
     return tree;
 }
 
-// Writes the input into a file with the extension and loads it under a new drawing node.
+// Writes the input into a file with the extension and loads it under a new drawing node;
+// `loaded`, when given, sees the node and the load's result before the node goes.
 inline void LoadIntoTree(UserDraw::FileLoader& loader, const std::string& extension,
-                         const uint8_t* data, size_t size) {
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("fuzz_load_" + std::to_string(getpid()) + "." + extension))
-                                        .string();
+                         const uint8_t* data, size_t size,
+                         const std::function<void(QTreeWidgetItem*, bool)>& loaded = {}) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("fuzz_load_" + std::to_string(getpid()) + "." + extension))
+                                 .string();
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
@@ -61,13 +64,16 @@ inline void LoadIntoTree(UserDraw::FileLoader& loader, const std::string& extens
         std::make_unique<UD4::TreeAttrView::FileOnDisk>());
     QTreeWidgetItem* node = drawing->GetTreeAttrView()->InsertIntoTree(tree, nullptr, true);
     static_cast<void>(drawing.release());
+    bool ok = false;
     try {
         UD4::LoadSave::TreeFromStreamTarget builder(tree, node);
-        loader.Load(path, builder);
+        ok = loader.Load(path, builder);
     } catch (const XML_Exception&) {
     }
+    if (loaded)
+        loaded(node, ok);
     FreeNodes(node);
-    delete node;
+    UD4::TreeNodes::DeleteSubtree(node);
 }
 
 // Makes the application for the run and loads `warmUp` once: a load sets up what stays for the

@@ -1,4 +1,5 @@
 #include "platform/Stream.h"
+#include "platform/ReplacingFile.h"
 #include "platform/StreamIODevice.h"
 #include "platform/TextFileStream.h"
 
@@ -7,6 +8,10 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -124,6 +129,48 @@ TEST(FileStream, ReplacingKeepsTheBytesAndTheOldFileUntilClosed) {
 
     // A folder that cannot be written to gives no stream.
     EXPECT_FALSE(FileStream::OpenReplacing(dir.Path() / "fehlt" / "bild.bmp"));
+}
+
+// A file marked read-only (no write bit, which binds even a user the system lets write anything)
+// is never replaced; the folder's permission alone does not count.
+TEST(FileStream, ReplacingRefusesAReadOnlyFile) {
+    TestSupport::TempDir dir;
+    const auto path = dir.Path() / "fest.qnt";
+    WriteFile(path, "alt");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read);
+    EXPECT_TRUE(IsWriteProtected(path));
+    EXPECT_FALSE(FileStream::OpenReplacing(path));
+    EXPECT_FALSE(TextFileStream::OpenReplacing(path));
+    EXPECT_EQ(ReadFile(path), "alt");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_FALSE(IsWriteProtected(dir.Path() / "neu.qnt"));
+}
+
+// A writer that dies before its close (a crash) leaves its new file; the next save of the same
+// file replaces it, so nothing stays beside the file.
+TEST(FileStream, TheNextSaveReplacesWhatADeadWriterLeft) {
+    TestSupport::TempDir dir;
+    const auto path = dir.Path() / "weg.qnt";
+    WriteFile(path, "alt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto out = TextFileStream::OpenReplacing(path);
+        if (out)
+            out->Write("halb", 4);
+        std::_Exit(out ? 0 : 1); // no destructor runs
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+    auto out = TextFileStream::OpenReplacing(path);
+    ASSERT_TRUE(out);
+    out->Write("neu", 3);
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(ReadFile(path), "neu");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(MemoryStream, ReadWriteSeek) {

@@ -20,6 +20,13 @@ TEST(Text, KnownCharacters) {
                                                          "e \x80 ? ?");
 }
 
+TEST(Text, TextsWithAndWithoutAWindows1252Form) {
+    for (const char* text : {"", "Müller-Weg.qnt", "Preis 5 € „neu“", "?"})
+        EXPECT_TRUE(HasAnsiForm(QString::fromUtf8(text))) << text;
+    for (const char* text : {"Łódź.qnt", "Ω", "Weg 😀", "Ärger Ł"})
+        EXPECT_FALSE(HasAnsiForm(QString::fromUtf8(text))) << text;
+}
+
 TEST(Text, CaseFolding) {
     EXPECT_TRUE(EqualsNoCase("qz_uek_b.vsk", "QZ_UEK_B.VSK"));
     EXPECT_TRUE(EqualsNoCase("\xE4rger", "\xC4RGER")); // ärger

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace UD4::LoadSave {
 
@@ -185,12 +187,24 @@ bool WriteNode(QTreeWidgetItem* node, XML_StreamTarget& target) {
     return true;
 }
 
+// The node with everything below it, through a stack of its own: folders may nest far deeper
+// than the call stack could follow.
 void WriteSubtree(QTreeWidgetItem* node, XML_StreamTarget& target) {
     if (!WriteNode(node, target))
         return;
-    for (int i = 0; i < node->childCount(); ++i)
-        WriteSubtree(node->child(i), target);
-    target.EndElement();
+    // The open elements' nodes, each with the index of its next child.
+    std::vector<std::pair<QTreeWidgetItem*, int>> open{{node, 0}};
+    while (!open.empty()) {
+        auto& [parent, next] = open.back();
+        if (next >= parent->childCount()) {
+            target.EndElement();
+            open.pop_back();
+            continue;
+        }
+        QTreeWidgetItem* child = parent->child(next++);
+        if (WriteNode(child, target))
+            open.emplace_back(child, 0);
+    }
 }
 
 // Which tags an element of each state holds; anything else is skipped with its content.
@@ -250,11 +264,18 @@ TreeFromStreamTarget::TreeFromStreamTarget(QTreeWidget* tree, QTreeWidgetItem* d
 
 TreeFromStreamTarget::~TreeFromStreamTarget() = default;
 
+bool TreeFromStreamTarget::EndDocument(bool ok) {
+    // Without a root the input held no drawing at all (an empty file, plain text, a binary file
+    // whose text ends at a Ctrl-Z): that is no empty drawing but a file of another kind.
+    return XML_StreamTarget_StateMachine::EndDocument(ok) && rootSeen_;
+}
+
 int32_t TreeFromStreamTarget::OnStart(int32_t parentState, const std::string& tag) {
     const int32_t id = QntTagId(tag);
     if (parentState == 0) {
         if (id != kQntQuarnet)
             throw XML_Exception('?');
+        rootSeen_ = true;
         return id;
     }
     if (!accepting_)

@@ -29,11 +29,14 @@ void WriteTreeToXml(QTreeWidgetItem* drawing, XML_StreamTarget& target);
 
 // Builds the nodes of one document under a drawing node, each as its end tag (elements) or start
 // tag (folders) arrives. The nodes' elements belong to the tree, whose owner frees them. A root
-// other than "Quarnet", or content under a root whose Type is not "Overlay", is XML_Exception '?'.
+// other than "Quarnet", or content under a root whose Type is not "Overlay", is XML_Exception '?';
+// a document without any root ends with EndDocument false.
 class TreeFromStreamTarget : public XML_StreamTarget_StateMachine {
 public:
     TreeFromStreamTarget(QTreeWidget* tree, QTreeWidgetItem* drawing);
     ~TreeFromStreamTarget() override;
+
+    bool EndDocument(bool ok) override;
 
 protected:
     int32_t OnStart(int32_t parentState, const std::string& tag) override;
@@ -45,6 +48,7 @@ private:
     void AddFolder();
     void AddElement(int32_t state);
 
+    bool rootSeen_ = false;
     bool accepting_ = false;
     bool closed_ = false;
     bool visible_ = true;

@@ -100,7 +100,7 @@ public:
     void SetupBrush(Platform::DeviceContext& canvas) const;
     // The text font at the given resolution (the screen's by default) and its colour: the font
     // name and size, or Arial 10 points in black when no font is set; rotated by the text
-    // rotation. The spec also carries the colour and the size in points.
+    // rotation. The font record filled in also carries the colour and the size in points.
     void SetupFont(Platform::FontSpec& font, COLORREF& colour,
                    int pixelsPerInch = ScreenResolution()) const;
     // SetupFont at the canvas's horizontal resolution, onto the canvas.

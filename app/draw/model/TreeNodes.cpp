@@ -110,6 +110,31 @@ QIcon Picture(int index) {
     return pictures[static_cast<size_t>(index)];
 }
 
+std::vector<QTreeWidgetItem*> Subtree(QTreeWidgetItem* node) {
+    std::vector<QTreeWidgetItem*> nodes;
+    std::vector<QTreeWidgetItem*> pending{node};
+    while (!pending.empty()) {
+        QTreeWidgetItem* next = pending.back();
+        pending.pop_back();
+        nodes.push_back(next);
+        for (int i = next->childCount() - 1; i >= 0; --i)
+            pending.push_back(next->child(i));
+    }
+    return nodes;
+}
+
+void DeleteSubtree(QTreeWidgetItem* node) {
+    // Out of the tree first, so that the view hears of one removal only; then leaves first, so
+    // that no node deletes a deep subtree of its own.
+    if (QTreeWidgetItem* parent = node->parent())
+        parent->removeChild(node);
+    else if (QTreeWidget* tree = node->treeWidget())
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
+    const std::vector<QTreeWidgetItem*> nodes = Subtree(node);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        delete *it;
+}
+
 QTreeWidgetItem* AddFirstChild(QTreeWidgetItem* parent) {
     auto* node = new QTreeWidgetItem();
     parent->insertChild(0, node);

@@ -6,6 +6,8 @@
 
 #include <QIcon>
 
+#include <vector>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -26,6 +28,13 @@ int GetPicture(const QTreeWidgetItem* node);
 void SetPicture(QTreeWidgetItem* node, int index);
 // The picture of an index; an empty icon outside 0 to 15.
 QIcon Picture(int index);
+
+// The node and every node below it, each before its children, children first to last. Trees
+// are walked with a stack of their own here and below: a drawing may nest folders far deeper
+// than the call stack could follow.
+std::vector<QTreeWidgetItem*> Subtree(QTreeWidgetItem* node);
+// Takes the node out of its tree and deletes it with its subtree, the deepest nodes first.
+void DeleteSubtree(QTreeWidgetItem* node);
 
 QTreeWidgetItem* AddFirstChild(QTreeWidgetItem* parent);
 QTreeWidgetItem* AddLastChild(QTreeWidgetItem* parent);

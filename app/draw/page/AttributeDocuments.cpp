@@ -20,8 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Programs, scripts and desktop entries, which the desktop's opener would run.
-bool IsRunnable(const fs::path& file) {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(file.string()));
+bool IsRunnable(const QMimeType& type) {
     static const char* const kRunnable[] = {
         "application/x-executable",     "application/x-sharedlib",
         "application/x-pie-executable", "application/x-shellscript",
@@ -36,6 +35,32 @@ bool IsRunnable(const fs::path& file) {
     const QString icon = type.genericIconName();
     return icon == QLatin1String("application-x-executable") ||
            icon == QLatin1String("text-x-script");
+}
+
+// Types the desktop shows in a viewer: texts, pictures, sound, films, PDF and office documents.
+// A type outside this list may be a program in disguise (a Java archive, a launcher written in
+// XML, a self-running image), so it opens only when the user agrees. Types are matched by their
+// own names: many launchers count as text by inheritance.
+bool IsViewable(const QMimeType& type) {
+    static const char* const kViewable[] = {
+        "application/pdf",    "application/postscript",   "application/rtf",
+        "application/msword", "application/vnd.ms-excel", "application/vnd.ms-powerpoint",
+    };
+    for (const char* name : kViewable)
+        if (type.name() == QLatin1String(name))
+            return true;
+    static const char* const kViewablePrefixes[] = {
+        "text/",
+        "image/",
+        "audio/",
+        "video/",
+        "application/vnd.oasis.opendocument.",
+        "application/vnd.openxmlformats-officedocument.",
+    };
+    for (const char* prefix : kViewablePrefixes)
+        if (type.name().startsWith(QString::fromLatin1(prefix)))
+            return true;
+    return false;
 }
 
 bool IsReadableFile(const fs::path& file) {
@@ -56,9 +81,23 @@ void OpenDocument(const std::string& path) {
     if (module && module->OpenDocument(path))
         return;
     const fs::path file = Singletons::FileSystemPath(path);
-    if (IsReadableFile(file) && !IsRunnable(file) &&
-        DesktopOpener(QUrl::fromLocalFile(QString::fromStdString(file.string()))))
-        return;
+    const QString name = QString::fromStdString(file.string());
+    if (IsReadableFile(file)) {
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(name);
+        if (!IsRunnable(type)) {
+            if (!IsViewable(type) &&
+                Platform::ShowMessage(
+                    Platform::FromAnsi(path),
+                    QStringLiteral("Die Datei ist kein Dokument, das nur angezeigt wird, und "
+                                   "könnte ein Programm starten.\n\nSoll sie trotzdem geöffnet "
+                                   "werden?"),
+                    Platform::MsgButtons::YesNo,
+                    Platform::MsgIcon::Warning) != Platform::MsgResult::Yes)
+                return;
+            if (DesktopOpener(QUrl::fromLocalFile(name)))
+                return;
+        }
+    }
     Platform::ShowMessage(Platform::FromAnsi(path),
                           QStringLiteral("Dokument konnte nicht geöffnet werden"),
                           Platform::MsgButtons::Ok, Platform::MsgIcon::Error);

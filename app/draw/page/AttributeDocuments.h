@@ -15,8 +15,10 @@ namespace UD4::Attribute {
 // file's entry is looked at: the file itself is never opened, so a FIFO cannot block.
 bool NamesReadableFile(const std::string& path);
 
-// Offers the document to the drawing module's handlers, then to the desktop's opener; when
-// neither opens it, an error box with the path as caption says so.
+// Offers the document to the drawing module's handlers, then to the desktop's opener: a type
+// the desktop shows in a viewer opens at once, another type only when the user agrees, a program
+// never. When it does not open, an error box with the path as caption says so; a refused
+// question ends quietly.
 void OpenDocument(const std::string& path);
 
 // Opens a local file with the desktop's program (tests put a recorder in its place).

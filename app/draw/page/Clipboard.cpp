@@ -7,6 +7,9 @@
 
 #include <QTreeWidget>
 
+#include <utility>
+#include <vector>
+
 namespace UD4 {
 
 ClipboardClass::ClipboardClass() = default;
@@ -18,12 +21,18 @@ ClipboardClass& ClipboardClass::Instance() {
 }
 
 void ClipboardClass::AddNode(QTreeWidgetItem* node) {
-    ElementInfo* element = TreeNodes::GetElement(node);
-    TreeAttrView::Base* view = element ? element->GetTreeAttrView() : nullptr;
-    if (element && !(view && (view->GetFlags() & TreeAttrView::Base::kTopLevel)))
-        entries_.push_back(Entry{element->Clone(), node->childCount()});
-    for (int i = node->childCount() - 1; i >= 0; --i)
-        AddNode(node->child(i));
+    // Each node before its children, the last child's subtree first.
+    std::vector<QTreeWidgetItem*> pending{node};
+    while (!pending.empty()) {
+        QTreeWidgetItem* next = pending.back();
+        pending.pop_back();
+        ElementInfo* element = TreeNodes::GetElement(next);
+        TreeAttrView::Base* view = element ? element->GetTreeAttrView() : nullptr;
+        if (element && !(view && (view->GetFlags() & TreeAttrView::Base::kTopLevel)))
+            entries_.push_back(Entry{element->Clone(), next->childCount()});
+        for (int i = 0; i < next->childCount(); ++i)
+            pending.push_back(next->child(i));
+    }
 }
 
 void ClipboardClass::Clear() {
@@ -31,13 +40,22 @@ void ClipboardClass::Clear() {
 }
 
 void ClipboardClass::PasteEntry(QTreeWidgetItem* node, size_t& index) {
-    const Entry& entry = entries_[index++];
-    std::unique_ptr<ElementInfo> copy = entry.element->Clone();
-    TreeAttrView::Base* view = copy->GetTreeAttrView();
-    if (view && view->Bind(node))
-        copy.release(); // the node holds it now
-    for (int i = 0; i < entry.childCount && index < entries_.size(); ++i)
-        PasteEntry(TreeNodes::AddFirstChild(node), index);
+    // The nodes pasted so far whose entries still want children, with how many.
+    std::vector<std::pair<QTreeWidgetItem*, int>> open;
+    for (;;) {
+        const Entry& entry = entries_[index++];
+        std::unique_ptr<ElementInfo> copy = entry.element->Clone();
+        TreeAttrView::Base* view = copy->GetTreeAttrView();
+        if (view && view->Bind(node))
+            copy.release(); // the node holds it now
+        open.emplace_back(node, entry.childCount);
+        while (!open.empty() && (open.back().second == 0 || index >= entries_.size()))
+            open.pop_back();
+        if (open.empty())
+            return;
+        --open.back().second;
+        node = TreeNodes::AddFirstChild(open.back().first);
+    }
 }
 
 template <typename Place> void ClipboardClass::Paste(Place place) {

@@ -12,6 +12,8 @@
 
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace {
 
 constexpr size_t kStreamBuffer = 0x8000;
@@ -53,7 +55,7 @@ QTreeWidgetItem* TreeManager::LoadFromStream(Platform::TStream* stream) {
     if (ok)
         return node;
     FreeNodeData(node);
-    delete node;
+    TreeNodes::DeleteSubtree(node);
     return nullptr;
 }
 
@@ -78,10 +80,10 @@ bool TreeManager::SetSingleNode(QTreeWidgetItem* node) {
 }
 
 void TreeManager::FreeNodeData(QTreeWidgetItem* node) {
-    delete TreeNodes::GetElement(node);
-    TreeNodes::SetElement(node, nullptr);
-    for (int i = 0; i < node->childCount(); ++i)
-        FreeNodeData(node->child(i));
+    for (QTreeWidgetItem* next : TreeNodes::Subtree(node)) {
+        delete TreeNodes::GetElement(next);
+        TreeNodes::SetElement(next, nullptr);
+    }
 }
 
 } // namespace UD4
@@ -90,13 +92,21 @@ namespace DrawTreeUtils {
 
 namespace {
 
+// Visits the node and its subtree, each node before its children, children first to last or
+// (backward) last to first; a hidden node is skipped with everything below it.
 void VisitNode(QTreeWidgetItem* node, UD4::Interface::ElementTarget& target, bool backward) {
-    if (!IsVisible(node))
-        return;
-    target.Visit(UD4::TreeNodes::GetElement(node));
-    const int count = node->childCount();
-    for (int i = 0; i < count; ++i)
-        VisitNode(node->child(backward ? count - 1 - i : i), target, backward);
+    std::vector<QTreeWidgetItem*> pending{node};
+    while (!pending.empty()) {
+        QTreeWidgetItem* next = pending.back();
+        pending.pop_back();
+        if (!IsVisible(next))
+            continue;
+        target.Visit(UD4::TreeNodes::GetElement(next));
+        // Pushed in reverse of the order they are visited in.
+        const int count = next->childCount();
+        for (int i = 0; i < count; ++i)
+            pending.push_back(next->child(backward ? i : count - 1 - i));
+    }
 }
 
 } // namespace
@@ -114,13 +124,23 @@ void VisitShownElements(QTreeWidget* tree, UD4::Interface::ElementTarget& target
 }
 
 bool ParentSelectionCache::IsAncestorSelected(QTreeWidgetItem* node) {
-    QTreeWidgetItem* parent = node->parent();
-    if (!parent)
-        return false;
-    SelectionValue& value = parents_[parent];
-    if (value == Unknown)
-        value = parent->isSelected() || IsAncestorSelected(parent) ? SomeSelected : NoneSelected;
-    return value == SomeSelected;
+    // Up from the parent to the first ancestor whose answer is known or that is selected; every
+    // ancestor passed on the way shares that answer.
+    std::vector<SelectionValue*> passed;
+    bool selected = false;
+    for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent()) {
+        SelectionValue& value = parents_[parent];
+        if (value == Unknown && parent->isSelected())
+            value = SomeSelected;
+        if (value != Unknown) {
+            selected = value == SomeSelected;
+            break;
+        }
+        passed.push_back(&value);
+    }
+    for (SelectionValue* value : passed)
+        *value = selected ? SomeSelected : NoneSelected;
+    return selected;
 }
 
 } // namespace DrawTreeUtils

@@ -21,6 +21,7 @@
 #include "map/window/MapEvents.h"
 #include "map/window/MapFunction.h"
 #include "platform/PromptService.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Text.h"
 #include "util/TreeUtils.h"
 
@@ -35,6 +36,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <set>
 
 using UD4::ElementInfo;
@@ -497,20 +499,12 @@ bool TZeichnenV3Frame::ConfirmAndDeleteNodes(const std::vector<QTreeWidgetItem*>
 }
 
 void TZeichnenV3Frame::DeleteNode(QTreeWidgetItem* node) {
-    if (Modul::ZeichnenV3::Class* module = Module()) {
-        // Every element of the subtree, a parent before its children.
-        std::vector<QTreeWidgetItem*> pending{node};
-        while (!pending.empty()) {
-            QTreeWidgetItem* next = pending.back();
-            pending.pop_back();
+    if (Modul::ZeichnenV3::Class* module = Module())
+        for (QTreeWidgetItem* next : TreeNodes::Subtree(node)) // a parent before its children
             if (ElementInfo* element = TreeNodes::GetElement(next))
                 module->ElementDeletedDispatcher().Dispatch(element);
-            for (int i = next->childCount() - 1; i >= 0; --i)
-                pending.push_back(next->child(i));
-        }
-    }
     UD4::TreeManager::FreeNodeData(node);
-    delete node;
+    TreeNodes::DeleteSubtree(node);
 }
 
 void TZeichnenV3Frame::btnLoadClick() {
@@ -519,8 +513,20 @@ void TZeichnenV3Frame::btnLoadClick() {
     request.filter = Platform::FromAnsi(UserDraw::FileLoader::GetFilter());
     request.fileName = QStringLiteral("*.qnt");
     request.defaultExt = QStringLiteral("qnt");
-    if (const std::optional<Platform::FileAnswer> answer = Platform::Prompts().File(request))
+    const std::optional<Platform::FileAnswer> answer = Platform::Prompts().File(request);
+    if (answer && KeepsItsName(answer->path))
         LoadDrawingFile(Platform::ToAnsi(answer->path));
+}
+
+bool TZeichnenV3Frame::KeepsItsName(const QString& path) {
+    // Drawing paths are Windows-1252 texts: a character without such a form would become '?',
+    // and the program would read or write another file than the one chosen.
+    if (Platform::HasAnsiForm(path))
+        return true;
+    ReportFailure(QStringLiteral("Der Dateiname „%1“ enthält Zeichen, die das Programm nicht "
+                                 "verwenden kann. Bitte wählen Sie einen anderen Namen.")
+                      .arg(path));
+    return false;
 }
 
 QTreeWidgetItem* TZeichnenV3Frame::LoadDrawingFile(const std::string& path) {
@@ -533,11 +539,15 @@ QTreeWidgetItem* TZeichnenV3Frame::LoadDrawingFile(const std::string& path) {
         return nullptr;
     drawing.release(); // the node holds it now
     bool ok = false;
-    if (UserDraw::FileLoader* loader = UserDraw::FileLoader::FindByFileName(path)) {
+    UserDraw::FileLoader* loader = UserDraw::FileLoader::FindByFileName(path);
+    // Only a regular file is read: a folder would read as nothing and a pipe would never end.
+    std::error_code error;
+    if (loader && std::filesystem::is_regular_file(UserDraw::LocalPath(path), error)) {
         try {
             UD4::LoadSave::TreeFromStreamTarget target(Tree, node);
             ok = loader->Load(path, target);
-        } catch (const XML_Exception&) {
+        } catch (...) {
+            // Whatever stopped the loader, the half-built drawing goes below.
             ok = false;
         }
         if (ok)
@@ -587,6 +597,7 @@ bool TZeichnenV3Frame::SaveDrawingAs(QTreeWidgetItem* drawing, std::string& path
     request.kind = Platform::FileRequest::Kind::Save;
     request.title = QStringLiteral("Overlay speichern");
     request.filter = Platform::FromAnsi(filter);
+    request.defaultExt = QStringLiteral("qnt");
     // A known extension picks its filter; the name goes into the dialog without it.
     request.filterIndex = 1;
     request.fileName = Platform::FromAnsi(path);
@@ -606,6 +617,11 @@ bool TZeichnenV3Frame::SaveDrawingAs(QTreeWidgetItem* drawing, std::string& path
         const std::optional<Platform::FileAnswer> answer = Platform::Prompts().File(request);
         if (!answer)
             return false;
+        if (!KeepsItsName(answer->path)) {
+            request.fileName = answer->path;
+            request.filterIndex = answer->filterIndex;
+            continue;
+        }
         name = Platform::ToAnsi(answer->path);
         const size_t patternIndex = static_cast<size_t>(answer->filterIndex) * 2 - 1;
         if (answer->filterIndex >= 1 && patternIndex < parts.size()) {
@@ -615,9 +631,15 @@ bool TZeichnenV3Frame::SaveDrawingAs(QTreeWidgetItem* drawing, std::string& path
             if (!EndsWithNoCase(name, extension))
                 name += extension;
         }
-        saver = UserDraw::FileSaver::FindByFileName(name);
-        if (saver && saver->ConfirmFormat())
-            break;
+        if (Platform::IsWriteProtected(UserDraw::LocalPath(name))) {
+            ReportFailure(QStringLiteral("Die Datei „%1“ ist schreibgeschützt und wird nicht "
+                                         "überschrieben. Bitte wählen Sie einen anderen Namen.")
+                              .arg(Platform::FromAnsi(name)));
+        } else {
+            saver = UserDraw::FileSaver::FindByFileName(name);
+            if (saver && saver->ConfirmFormat())
+                break;
+        }
         request.fileName = Platform::FromAnsi(name);
         request.filterIndex = answer->filterIndex;
     }

@@ -123,6 +123,8 @@ private:
     void UpdateSaveButton();
     // A warning box with the program's name as caption.
     static void ReportFailure(const QString& text);
+    // Whether the chosen path can be held as the drawing's path; reports it when not.
+    static bool KeepsItsName(const QString& path);
 
     ModularActionToolbar* toolbarActions_; // owned by the tool bar
     std::unique_ptr<UserDraw3::DrawLayer> layer_;

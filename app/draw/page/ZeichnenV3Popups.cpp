@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace TreeNodes = UD4::TreeNodes;
 
@@ -45,13 +47,19 @@ QTreeWidgetItem* AddBefore(QTreeWidgetItem* place) {
 // Shows the node's view, and those of its subtree, on the new node and new children of it; the
 // old nodes go. The elements stay the same.
 QTreeWidgetItem* MoveNode(QTreeWidgetItem* node, QTreeWidgetItem* place) {
-    if (UD4::ElementInfo* element = TreeNodes::GetElement(node))
-        if (UD4::TreeAttrView::Base* view = element->GetTreeAttrView())
-            view->Bind(place);
-    while (node->childCount() > 0)
-        MoveNode(node->child(0), TreeNodes::AddLastChild(place));
-    TreeNodes::SetElement(node, nullptr);
-    delete node;
+    // Old nodes with the new nodes that take their views.
+    std::vector<std::pair<QTreeWidgetItem*, QTreeWidgetItem*>> pending{{node, place}};
+    while (!pending.empty()) {
+        const auto [old, fresh] = pending.back();
+        pending.pop_back();
+        if (UD4::ElementInfo* element = TreeNodes::GetElement(old))
+            if (UD4::TreeAttrView::Base* view = element->GetTreeAttrView())
+                view->Bind(fresh);
+        TreeNodes::SetElement(old, nullptr);
+        for (int i = 0; i < old->childCount(); ++i)
+            pending.emplace_back(old->child(i), TreeNodes::AddLastChild(fresh));
+    }
+    TreeNodes::DeleteSubtree(node);
     return place;
 }
 

@@ -82,8 +82,10 @@ void TAppInitModule::InitApp() {
     else
         basis_->SetBasePath("..");
     basis_->SetAppName("Talvora");
-    basis_->SetAppTitle(std::string("Talvora V1.07 - Digitale Topographische Karten 1 : 25.000") +
-                        kCreditNote);
+    // Joined by appending: GCC 12 reports "string + text" of a temporary as out of bounds.
+    std::string title = "Talvora V1.07 - Digitale Topographische Karten 1 : 25.000";
+    title += kCreditNote;
+    basis_->SetAppTitle(title);
     basis_->SetAppVersionText("Version 1.07");
     basis_->SetCopyrightText(kCopyright);
 
@@ -124,16 +126,19 @@ void TAppInitModule::InitApp() {
     // 14. The place-search page with its online links.
     Modul::OrtOrtsteil::Create("Ortssuche|Gemeinden");
     Modul::OrtOrtsteil_Online::Create();
-    Modul::OrtOrtsteil_Online::AddLink(
-        "Mein Dorf, meine Stadt",
-        std::string(kMyPlaceHost) + "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)");
-    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", std::string(kWikipediaHost) + "/wiki/$$(ORT)");
+    std::string myPlace = kMyPlaceHost;
+    myPlace += "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)";
+    Modul::OrtOrtsteil_Online::AddLink("Mein Dorf, meine Stadt", myPlace);
+    std::string wikipedia = kWikipediaHost;
+    wikipedia += "/wiki/$$(ORT)";
+    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", wikipedia);
     // 15. Tourist-info, topography (not built yet) and protected-areas pages, the protected
     // areas' online address base and online frame.
     Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
     Modul::Gebiete::Create("Landschaft|Naturschutzgebiete", "Naturs");
-    Modul::Gebiete_Naturschutz_Online::Create(std::string(kNatureReserveHost) +
-                                              "/bxcd/naturschutzgebiete.php?q=");
+    std::string reserves = kNatureReserveHost;
+    reserves += "/bxcd/naturschutzgebiete.php?q=";
+    Modul::Gebiete_Naturschutz_Online::Create(reserves);
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
     // 17. The map functions with their actions: centre, zoom with its three zoom actions,

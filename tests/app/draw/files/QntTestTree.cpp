@@ -26,13 +26,6 @@ using namespace UD4;
 
 namespace {
 
-void FreeNodes(QTreeWidgetItem* node) {
-    for (int i = 0; i < node->childCount(); ++i)
-        FreeNodes(node->child(i));
-    delete TreeNodes::GetElement(node);
-    TreeNodes::SetElement(node, nullptr);
-}
-
 // Line breaks shown as "|", Windows-1252 as UTF-8.
 std::string Shown(const std::string& text) {
     std::string out;
@@ -101,8 +94,15 @@ Drawing::Drawing() {
 }
 
 Drawing::~Drawing() {
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        FreeNodes(tree.topLevelItem(i));
+    // Without recursion, also for drawings nested very deep.
+    while (tree.topLevelItemCount() > 0) {
+        QTreeWidgetItem* top = tree.topLevelItem(0);
+        for (QTreeWidgetItem* node : TreeNodes::Subtree(top)) {
+            delete TreeNodes::GetElement(node);
+            TreeNodes::SetElement(node, nullptr);
+        }
+        TreeNodes::DeleteSubtree(top);
+    }
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
 }

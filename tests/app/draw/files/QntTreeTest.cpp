@@ -319,6 +319,12 @@ TEST_F(QntTree, MalformedFilesFailTheLoad) {
         {"another root", kDeclaration + "<gpx/>", "!?"},
         {"a root without Type and content", kDeclaration + "<Quarnet><Text/></Quarnet>", "!?"},
         {"a Ctrl-Z ends the text", kDeclaration + "<Quarnet Type=\"Overlay\">\x1A</Quarnet>", "=0"},
+        // Files that hold no element at all are no drawing.
+        {"an empty file", "", "=0"},
+        {"the declaration alone", kDeclaration, "=0"},
+        {"plain text", "Einkaufsliste\r\nBrot\r\n", "=0"},
+        {"a picture renamed", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR<Quarnet/>", 26), "=0"},
+        {"a Ctrl-Z before the root", "\x1A<Quarnet Type=\"Overlay\"/>", "=0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,4 +333,44 @@ TEST_F(QntTree, MalformedFilesFailTheLoad) {
     }
     Drawing d;
     EXPECT_EQ(d.Load(dir.Path() / "missing.qnt"), "=0");
+}
+
+// A legal file of 60,000 nested folders (1 MB) with a line at the bottom: it loads, saves, and
+// loads again into the same tree; the save leaves nothing beside the file.
+TEST_F(QntTree, DeeplyNestedFoldersSaveAndLoadAgain) {
+    constexpr int kDepth = 60000;
+    std::string document = kDeclaration + "<Quarnet Type=\"Overlay\" Version=\"2.0\">";
+    for (int i = 0; i < kDepth; ++i)
+        document += "<Folder>";
+    document += "<LineArea Name=\"unten\"><Points><Point Type=\"1\" SubType=\"3\" X=\"5300000\" "
+                "Y=\"3500000\"/><Point Type=\"1\" SubType=\"3\" X=\"5300100\" "
+                "Y=\"3500100\"/></Points></LineArea>";
+    for (int i = 0; i < kDepth; ++i)
+        document += "</Folder>";
+    document += "</Quarnet>";
+    const auto depthOf = [](const Drawing& d) {
+        int depth = 0;
+        const QTreeWidgetItem* node = d.Node();
+        while (node->childCount() == 1 &&
+               TreeNodes::GetElement(node->child(0))->GetPainter() == nullptr) {
+            node = node->child(0);
+            ++depth;
+        }
+        return std::pair(depth, node->childCount() == 1 ? node->child(0)->text(0).toStdString()
+                                                        : std::string());
+    };
+
+    Drawing first;
+    ASSERT_EQ(first.LoadDocument(document), "=1");
+    EXPECT_EQ(depthOf(first), std::pair(kDepth, std::string("unten")));
+    const auto path = dir.Path() / "tief.qnt";
+    ASSERT_TRUE(first.Save(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    Drawing second;
+    ASSERT_EQ(second.Load(path), "=1");
+    EXPECT_EQ(depthOf(second), std::pair(kDepth, std::string("unten")));
+    const auto again = dir.Path() / "wieder.qnt";
+    ASSERT_TRUE(second.Save(again));
+    EXPECT_TRUE(ReadFile(again) == ReadFile(path));
 }

@@ -642,11 +642,17 @@ TEST_F(AttributeListTest, AttachedDocumentsNeitherBlockNorRun) {
     std::ofstream(entry) << "[Desktop Entry]\nType=Application\nExec=/bin/true\n";
     const fs::path note = dir.Path() / "notiz.txt";
     std::ofstream(note) << "Inhalt";
+    // Types that no list of programs names but that may start one: a Java archive, and a file
+    // of no known type.
+    const fs::path archive = dir.Path() / "spiel.jar";
+    std::ofstream(archive, std::ios::binary) << std::string("PK\x03\x04\x14\0\0\0", 8);
+    const fs::path launch = dir.Path() / "lauf.xyz";
+    std::ofstream(launch, std::ios::binary) << std::string("\x7F\x01\x02\0\xFE\xFF", 6);
 
     QTreeWidgetItem* line = Add(LinePainter(), "L");
-    ModelOf(line).customNames = {"Rohr", "Fehlt", "Skript", "Eintrag", "Notiz"};
+    ModelOf(line).customNames = {"Rohr", "Fehlt", "Skript", "Eintrag", "Notiz", "Archiv", "Start"};
     ModelOf(line).customValues = {fifo.string(), missing.string(), script.string(), entry.string(),
-                                  note.string()};
+                                  note.string(), archive.string(), launch.string()};
 
     // Nothing opens the FIFO: the list's check and the custom editor's check run on a thread
     // that is freed when it blocks, so a fault fails instead of hanging.
@@ -687,7 +693,6 @@ TEST_F(AttributeListTest, AttachedDocumentsNeitherBlockNorRun) {
         list->itemOpen->trigger();
         menu->hide();
     }
-    Attribute::DesktopOpener = previous;
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(note.string())));
     ASSERT_EQ(prompts.messages.size(), 2u);
@@ -696,6 +701,28 @@ TEST_F(AttributeListTest, AttachedDocumentsNeitherBlockNorRun) {
         EXPECT_EQ(prompts.messages[i].icon, Platform::MsgIcon::Error);
     }
     EXPECT_EQ(prompts.messages[0].caption, QString::fromStdString(script.string()));
+
+    // Any other type is opened only when the user agrees: No leaves it, Yes opens it.
+    prompts.messages.clear();
+    prompts.messageAnswers = {Platform::MsgResult::No, Platform::MsgResult::Yes};
+    for (const char* name : {"Archiv", "Start"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(list->Editor().GetDocument(RowOf(name), path));
+        QMenu* menu = ContextMenuAt(MiddleOf(RowOf(name)));
+        ASSERT_NE(menu, nullptr);
+        list->itemOpen->trigger();
+        menu->hide();
+    }
+    Attribute::DesktopOpener = previous;
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].caption, QString::fromStdString(archive.string()));
+    EXPECT_EQ(prompts.messages[1].caption, QString::fromStdString(launch.string()));
+    for (const auto& message : prompts.messages) {
+        EXPECT_EQ(message.buttons, Platform::MsgButtons::YesNo);
+        EXPECT_EQ(message.icon, Platform::MsgIcon::Warning);
+    }
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(QString::fromStdString(launch.string())));
 
     // The custom editor: "open" only for a readable file, checked on every key; attaching asks
     // for any existing file.

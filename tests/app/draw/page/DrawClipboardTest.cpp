@@ -91,10 +91,14 @@ public:
         Shape();
     }
     ~DrawingTree() {
-        tester_.reset();
+        Unwatch();
         qInstallMessageHandler(previousHandler);
         EXPECT_EQ(modelFaults, QStringList());
     }
+
+    // Ends the model tester's watch, whose checks at every change would take minutes on a tree
+    // that changes in hundreds of thousands of steps.
+    void Unwatch() { tester_.reset(); }
 
     QTreeWidgetItem* AddLine(QTreeWidgetItem* parent, const std::string& name) {
         auto element = std::make_unique<ElementInfo>(std::make_unique<Painter::Line>());
@@ -648,6 +652,73 @@ TEST_F(DrawClipboardPage, CopyDeleteDropAndPasteThenTheEnd) {
     Choose("A", "Einfügen");
     TZeichnenV3Popups::Instance().DropOnFolderMenu->hide();
     EXPECT_EQ(nodes->Shape(), "Neue Zeichnung[B,C,F2[A,F1*[x*,y*],W*,G*[S*]]] Dritte[D] "
+                              "Gesperrt[L1,LF[L2]]");
+}
+
+// Folders nested 250,000 deep in "F2" (far more than a call stack of 8 MB follows): copying from
+// the deepest and from the top one, pasting, dragging and deleting walk the tree with stacks of
+// their own.
+TEST_F(DrawClipboardPage, FoldersNestedVeryDeep) {
+    constexpr int kDepth = 250000;
+    nodes->Unwatch();
+    // Built outside the tree, then put in at once.
+    QTreeWidgetItem* top = nullptr;
+    QTreeWidgetItem* deepest = nullptr;
+    for (int i = 0; i < kDepth; ++i) {
+        auto folder =
+            ElementInfo::ElementInfoFromTreeView(std::make_unique<TreeAttrView::Folder>());
+        folder->GetTreeAttrView()->SetName(i == 0 ? "Tief" : i == kDepth - 1 ? "Grund" : "T");
+        auto* node = new QTreeWidgetItem();
+        if (deepest)
+            deepest->addChild(node);
+        ASSERT_TRUE(folder->GetTreeAttrView()->Bind(node));
+        folder.release(); // the node holds it
+        top = top ? top : node;
+        deepest = node;
+    }
+    nodes->Node("F2")->addChild(top);
+    // The depth of the chain below a node and the text at its bottom.
+    const auto chain = [](QTreeWidgetItem* node) {
+        int depth = 0;
+        for (; node->childCount() == 1; ++depth)
+            node = node->child(0);
+        return std::pair(depth, node->text(0));
+    };
+
+    // Copy with the deepest node selected: its ancestors all take part in sorting the selection.
+    tree->clearSelection();
+    deepest->setSelected(true);
+    Choose("Grund", "Kopieren");
+    Choose("Dritte", "Einfügen");
+    EXPECT_EQ(nodes->Node("Dritte")->child(0)->text(0), "Grund");
+
+    // Copy of the whole chain, pasted into another drawing.
+    tree->clearSelection();
+    top->setSelected(true);
+    Choose("Tief", "Kopieren");
+    Choose("Zweite", "Einfügen");
+    QTreeWidgetItem* pasted = nodes->Node("Zweite")->child(0);
+    EXPECT_EQ(pasted->text(0), "Tief");
+    EXPECT_EQ(chain(pasted), std::pair(kDepth - 1, QString("Grund")));
+
+    // Dragged with its deepest node also selected, dropped onto an element: moved before it.
+    tree->clearSelection();
+    top->setSelected(true);
+    deepest->setSelected(true);
+    EXPECT_EQ(TZeichnenV3Popups::Instance().GetDropMenu(tree, nodes->Node("D")), nullptr);
+    QTreeWidgetItem* moved = nodes->Node("Dritte")->child(1);
+    EXPECT_EQ(moved->text(0), "Tief");
+    EXPECT_EQ(chain(moved), std::pair(kDepth - 1, QString("Grund")));
+
+    // Both chains deleted: every element announced once.
+    tree->clearSelection();
+    moved->setSelected(true);
+    pasted->setSelected(true);
+    prompts.messageAnswers = {MsgResult::Yes};
+    deleted = 0;
+    page->btnDeleteClick();
+    EXPECT_EQ(deleted, 2 * kDepth);
+    EXPECT_EQ(nodes->Shape(), "Neue Zeichnung[A,B,C,F1[x,y],F2] Zweite[W,G[S]] Dritte[Grund*,D] "
                               "Gesperrt[L1,LF[L2]]");
 }
 

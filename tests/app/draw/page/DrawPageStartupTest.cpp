@@ -1,6 +1,7 @@
 // The drawing page of Talvora started on the sample data set (run under Xvfb): a line and an area
-// drawn with the mouse show on the map and in the default drawing, and the drawings named on the
-// command line load in order at start-up with the page shown and the drawing function current.
+// drawn with the mouse show on the map and in the default drawing, the drawings named on the
+// command line load in order at start-up with the page shown and the drawing function current,
+// and drawings are saved and loaded through Qt's own file dialog as a user types into it.
 
 #include "SampleProgram.h"
 
@@ -13,9 +14,19 @@
 #include "map/window/MapFunction.h"
 #include "map/window/MapWindowInterface.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +76,75 @@ bool ChoosePopupItem(const QString& caption) {
             return true;
         }
     return false;
+}
+
+// Answers Qt's own dialogs as they open: the file dialogs in turn by the steps given, a file
+// dialog beyond them is cancelled; every message box with Yes.
+class DialogAnswers {
+public:
+    explicit DialogAnswers(std::vector<std::function<void(QFileDialog&)>> steps)
+        : steps_(std::move(steps)), previous_(Platform::SetPrompts(nullptr)) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+    ~DialogAnswers() { Platform::SetPrompts(previous_); }
+    // How many file dialogs opened.
+    size_t FileDialogs() const { return shown_; }
+    QStringList Messages() const { return messages_; }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+            return;
+        modal->setProperty("answered", true);
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages_ << box->windowTitle();
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::YesRole)
+                    button->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            // Run outside this poll, so that the polls go on while the step waits on a box the
+            // dialog shows.
+            const size_t step = shown_++;
+            QTimer::singleShot(0, dialog, [this, dialog, step] {
+                if (step < steps_.size())
+                    steps_[step](*dialog);
+                else
+                    dialog->reject();
+            });
+        }
+    }
+
+    std::vector<std::function<void(QFileDialog&)>> steps_;
+    Platform::PromptService* previous_;
+    QTimer timer_;
+    size_t shown_ = 0;
+    QStringList messages_;
+};
+
+// A step that picks the filter `down` places below the preselected one, types the name as a
+// whole and accepts as the dialog's Save or Open button does.
+std::function<void(QFileDialog&)> Type(const QString& name, int down = 0) {
+    return [name, down](QFileDialog& dialog) {
+        if (auto* filters = dialog.findChild<QComboBox*>("fileTypeCombo"))
+            for (int i = 0; i < down; ++i)
+                QTest::keyClick(filters, Qt::Key_Down);
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        if (!edit) {
+            dialog.reject();
+            return;
+        }
+        edit->setText(name);
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            for (QAbstractButton* button : buttons->buttons())
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                    button->click();
+                    return;
+                }
+        dialog.reject();
+    };
 }
 
 } // namespace
@@ -146,5 +226,70 @@ TEST(DrawPageStartup, DrawingsOfTheCommandLineLoadInOrder) {
     QWidget* control = Interface::GetMapWindow()->GetMapControl();
     ASSERT_NE(control, nullptr);
     EXPECT_GT(ColourCount(Grab(control), kWalkRed), 20);
+    program.module.reset();
+}
+
+// Qt's own file dialog, answered by typing: a name without extension gets the chosen filter's,
+// a name with another extension gets it added, and a filter changed in the dialog gives its own;
+// every save needs the dialog once. The drawing saved as "Weg" loads back.
+TEST(DrawPageStartup, TheSaveDialogGivesTheChosenFiltersExtension) {
+    AppInit::CommandLine = {"Talvora"};
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    Modul::ZeichnenV3::Class::Instance()->ShowPage(true);
+    TZeichnenV3Frame* page = Page();
+    ASSERT_NE(page, nullptr);
+    QTreeWidget* tree = page->Tree;
+    const QString folder = QString::fromStdString((program.dir.Path() / "eigene").string());
+    std::filesystem::create_directories(folder.toStdString());
+    const auto exists = [&folder](const char* name) {
+        return std::filesystem::is_regular_file((folder + "/" + name).toStdString());
+    };
+
+    // The sample walk through the open dialog, then saved as "Weg".
+    const QString walk =
+        QString::fromStdString((program.dir.Path() / "DATEN" / "Rundweg.qnt").string());
+    {
+        DialogAnswers answers({Type(walk)});
+        page->btnLoadClick();
+        EXPECT_EQ(answers.FileDialogs(), 1u);
+    }
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* loaded = tree->topLevelItem(1);
+    const int elements = loaded->childCount();
+    ASSERT_GT(elements, 0);
+    {
+        DialogAnswers answers({Type(folder + "/Weg")});
+        page->btnSaveClick(loaded);
+        EXPECT_EQ(answers.FileDialogs(), 1u);
+    }
+    EXPECT_TRUE(exists("Weg.qnt"));
+    EXPECT_EQ(loaded->text(0), "Weg.qnt (" + folder + ")");
+
+    // Another extension typed: the filter's is added.
+    {
+        DialogAnswers answers({Type(folder + "/Karte.txt")});
+        page->btnSaveClick(tree->topLevelItem(0));
+        EXPECT_EQ(answers.FileDialogs(), 1u);
+    }
+    EXPECT_TRUE(exists("Karte.txt.qnt"));
+
+    // The filter changed to the next one (OVL), whose saver asks first.
+    {
+        DialogAnswers answers({Type(folder + "/Route", 1)});
+        page->btnSaveClick(loaded);
+        EXPECT_EQ(answers.FileDialogs(), 1u);
+        EXPECT_EQ(answers.Messages(), QStringList{"Speichern im OVL-Format"});
+    }
+    EXPECT_TRUE(exists("Route.ovl"));
+    EXPECT_FALSE(exists("Route.qnt"));
+
+    // "Weg.qnt" loads back with every element.
+    QTreeWidgetItem* again = page->LoadDrawingFile((folder + "/Weg.qnt").toStdString());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->childCount(), elements);
+    EXPECT_TRUE(program.prompts.messages.empty());
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
     program.module.reset();
 }

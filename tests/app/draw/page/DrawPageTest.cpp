@@ -41,8 +41,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -166,6 +169,20 @@ public:
     LossySaver() : LossyFileSaver("gpx", Format::GPX) {}
     std::string GetFilterText() const override { return "GPS-Daten (*.gpx)|*.gpx"; }
     std::unique_ptr<XML_StreamTarget> OpenTarget(const std::string&) override { return nullptr; }
+};
+
+// A loader that builds a folder and then stops with an exception that is not the XML layer's.
+class ThrowingLoader : public UserDraw::FileLoader {
+public:
+    ThrowingLoader() : FileLoader("wirft") {}
+    std::string GetFilterText() const override { return "Wirft (*.wirft)|*.wirft"; }
+    bool Load(const std::string&, XML_StreamTarget& target) override {
+        target.BeginDocument();
+        target.StartElement("Quarnet");
+        target.AttributeString("Type", "Overlay");
+        target.StartElement("Folder");
+        throw std::runtime_error("kaputt");
+    }
 };
 
 // A filter whose pattern names no extension.
@@ -437,7 +454,19 @@ TEST_F(DrawPageTest, LoadingThroughTheDialogAndFailuresThatLeaveNoNode) {
     const fs::path other = dir.Path() / "weg.gpx";
     WriteFile(other, Document());
     const fs::path missing = dir.Path() / "fehlt.qnt";
-    for (const fs::path& path : {malformed, other, missing}) {
+    // A picture renamed: its text ends at the Ctrl-Z of its signature, before any element.
+    const fs::path picture = dir.Path() / "Bild.qnt";
+    WriteFile(picture, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    // A folder named as the open dialog's file name, and a pipe: neither is read.
+    const fs::path folder = dir.Path() / "*.qnt";
+    fs::create_directory(folder);
+    const fs::path pipe = dir.Path() / "Rohr.qnt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A loader that stops with another exception than the XML layer's.
+    ThrowingLoader throwing;
+    const fs::path throws = dir.Path() / "halb.wirft";
+    WriteFile(throws, "");
+    for (const fs::path& path : {malformed, other, missing, picture, folder, pipe, throws}) {
         SCOPED_TRACE(path.string());
         prompts.messages.clear();
         deleted.clear();
@@ -448,6 +477,9 @@ TEST_F(DrawPageTest, LoadingThroughTheDialogAndFailuresThatLeaveNoNode) {
         EXPECT_EQ(prompts.messages[0].icon, Platform::MsgIcon::Warning);
         EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromStdString(path.string())))
             << prompts.messages[0].text.toStdString();
+        if (path == throws) {
+            EXPECT_EQ(deleted.size(), 2u); // the drawing and its half-built folder
+        }
     }
     // The malformed file's half-built folder was announced and freed with the node.
     EXPECT_EQ(Outline(tree)[1], Text(loaded) + "[Weg,Ordner]");
@@ -467,7 +499,7 @@ TEST_F(DrawPageTest, SavingAsksForANameAndTurnsTheDefaultDrawingIntoAFile) {
     EXPECT_EQ(request.title, "Overlay speichern");
     EXPECT_EQ(request.filter, "Quarnet - Overlay (*.qnt)|*.qnt");
     EXPECT_EQ(request.fileName, "");
-    EXPECT_EQ(request.defaultExt, "");
+    EXPECT_EQ(request.defaultExt, "qnt");
     // The chosen filter's extension was added; a new default drawing is at the top.
     const std::string file = path.string() + ".qnt";
     EXPECT_TRUE(fs::exists(file));
@@ -534,6 +566,58 @@ TEST_F(DrawPageTest, SaveAsksAgainUntilASaverTakesTheName) {
     ASSERT_EQ(prompts.files.size(), 4u);
     EXPECT_EQ(prompts.files[3].filterIndex, 2);
     EXPECT_EQ(prompts.files[3].fileName.toStdString(), base);
+}
+
+// A path is held as Windows-1252 text: a name with other characters would turn into another
+// file's name ("?ód?.qnt"), so it is refused and the save dialog comes again.
+TEST_F(DrawPageTest, NamesWithoutAWindows1252FormAreRefused) {
+    AddLine(Default(), "A");
+    const QString polish =
+        QString::fromStdString(dir.Path().string()) + QString::fromUtf8("/Łódź.qnt");
+    const fs::path plain = dir.Path() / "Lodz.qnt";
+    prompts.fileAnswers = {Platform::FileAnswer{polish, 1, {}},
+                           Platform::FileAnswer{QString::fromStdString(plain.string()), 1, {}}};
+    page->btnSaveClick(Default());
+    ASSERT_EQ(prompts.files.size(), 2u);
+    EXPECT_EQ(prompts.files[1].fileName, polish);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, Platform::MsgIcon::Warning);
+    EXPECT_TRUE(prompts.messages[0].text.contains(polish))
+        << prompts.messages[0].text.toStdString();
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"Lodz.qnt"});
+
+    // Loading such a name reads nothing, not even the file whose name it would turn into.
+    WriteFile(polish.toStdString(), Document());
+    WriteFile(dir.Path() / "?ód?.qnt", Document()); // what ToAnsi would make of it
+    prompts.messages.clear();
+    prompts.fileAnswers = {Platform::FileAnswer{polish, 1, {}}};
+    page->btnLoadClick();
+    EXPECT_EQ(tree->topLevelItemCount(), 2); // the new default drawing and "Lodz.qnt"
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains(polish));
+}
+
+// A drawing file marked read-only is not replaced: the user hears why and names another file.
+TEST_F(DrawPageTest, AReadOnlyFileIsNotReplaced) {
+    AddLine(Default(), "A");
+    const fs::path locked = dir.Path() / "fest.qnt";
+    WriteFile(locked, "alt");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+    const fs::path other = dir.Path() / "neu.qnt";
+    prompts.fileAnswers = {Platform::FileAnswer{QString::fromStdString(locked.string()), 1, {}},
+                           Platform::FileAnswer{QString::fromStdString(other.string()), 1, {}}};
+    page->btnSaveClick(Default());
+    EXPECT_EQ(prompts.files.size(), 2u);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, Platform::MsgIcon::Warning);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromUtf8("schreibgeschützt")));
+    EXPECT_EQ(ReadFile(locked), "alt");
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(Text(tree->topLevelItem(1)).toStdString(),
+              TreeAttrView::FileOnDisk::NodeText(other.string()));
 }
 
 TEST_F(DrawPageTest, AFailedSaveIsReportedAndChangesNothing) {

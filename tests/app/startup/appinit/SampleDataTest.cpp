@@ -1,6 +1,7 @@
 // A tiny sample data set: found as its edition, every map of the sequence opens in the engine
 // around the start centre, and both height grids give the same height there; a data set of
-// another edition built into the same folder replaces it.
+// another edition built into the same folder replaces it; its drawings do not depend on the
+// locale it was built under.
 
 #include "SampleDataSet.h"
 
@@ -8,13 +9,24 @@
 #include "startup/editiondata/EditionData.h"
 
 #include "BmpFiles.h"
+#include "draw/model/ElementInfo.h"
+#include "draw/model/PointList.h"
+#include "draw/model/TreeNodes.h"
+#include "draw/page/TreeManager.h"
 #include "engine/vaskview32.h"
+#include "platform/Stream.h"
+
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <utility>
 
 namespace {
 
@@ -88,4 +100,41 @@ TEST(SampleData, AnotherEditionReplacesTheDataSetInTheFolder) {
         entries.push_back(entry.path().filename().string());
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"BILDER", "DATEN", "KARTEN", "SYMBOLE", "bin"}));
+}
+
+// Built where the user's locale writes decimal commas (as Qt sets it from the environment), the
+// sample drawings still hold the file format's numbers and load with every point.
+TEST(SampleData, TheDrawingsAreTheSameUnderAGermanLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8")) << "the locale is not generated";
+    TestSupport::TempDir dir;
+    SampleData::BuildSampleDataSet(dir.Path(), {5, true});
+    const std::regex number("-?[0-9]+(\\.[0-9]+)?");
+    const std::regex coordinate(" [XY]=\"([^\"]*)\"");
+    for (const auto& [file, points] :
+         {std::pair("Rundweg.qnt", 23), std::pair("Badesee.qnt", 17)}) {
+        SCOPED_TRACE(file);
+        const auto path = dir.Path() / "DATEN" / file;
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        int values = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), coordinate);
+             it != std::sregex_iterator(); ++it, ++values)
+            EXPECT_TRUE(std::regex_match((*it)[1].str(), number)) << (*it)[1].str();
+        EXPECT_EQ(values, 2 * points);
+
+        QTreeWidget tree;
+        UD4::TreeManager manager(&tree);
+        Platform::MemoryStream stream(std::vector<uint8_t>(text.begin(), text.end()));
+        QTreeWidgetItem* drawing = manager.LoadFromStream(&stream);
+        ASSERT_NE(drawing, nullptr);
+        int loaded = 0;
+        for (QTreeWidgetItem* node : UD4::TreeNodes::Subtree(drawing))
+            if (const UD4::ElementInfo* element = UD4::TreeNodes::GetElement(node))
+                loaded += element->GetPointList() ? element->GetPointList()->Count() : 0;
+        EXPECT_EQ(loaded, points);
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            UD4::TreeManager::FreeNodeData(tree.topLevelItem(i));
+    }
+    std::setlocale(LC_ALL, previous.c_str());
 }
