@@ -34,11 +34,12 @@ std::string Number(double value, int decimals) {
     return text;
 }
 
-// The Gauss-Krueger point converted into another system; none when the conversion fails.
+// The Gauss-Krueger point converted into another system; none when the conversion fails or
+// gives no numbers.
 std::optional<Transid::CoordRecord> Converted(const Transid::CoordRecord& source, uint32_t system) {
     Transid::CoordRecord target;
     target.system = system;
-    if (!Transid::Transform(source, target))
+    if (!Transid::Transform(source, target) || !std::isfinite(target.x) || !std::isfinite(target.y))
         return std::nullopt;
     return target;
 }

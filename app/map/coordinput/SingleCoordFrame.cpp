@@ -210,13 +210,17 @@ bool TSingleCoordFrame::AcceptsChar(const QLineEdit* edit, QChar c) const {
     return c == u',' && edit == LastVisibleEdit() && !edit->text().contains(u',');
 }
 
-// Judges typed characters only: keys without text (arrows, Home, End) and control characters
-// (Backspace, Delete, Tab, Return, shortcuts) keep their meaning.
+// Judges typed characters only: keys without text (arrows, Home, End), control characters
+// (Backspace, Delete, Tab, Return) and shortcuts keep their meaning.
 bool TSingleCoordFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (edit && text.size() == 1 && text[0].isPrint() && !AcceptsChar(edit, text[0])) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool shortcut =
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (edit && !shortcut && text.size() == 1 && text[0].isPrint() &&
+            !AcceptsChar(edit, text[0])) {
             Platform::MessageBeep();
             return true;
         }
