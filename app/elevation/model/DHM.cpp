@@ -16,16 +16,20 @@ VSK_MapHandle Slot(int64_t zone) {
     return zone >= 0 && zone < kSlotCount ? slots[size_t(zone)] : 0;
 }
 
-// One height sample at a position the engine converts to a pixel of the map; 0 when the read
-// fails.
-int Sample(VSK_MapHandle map, const Coord& at) {
+} // namespace
+
+int ReadDHMSample(VSK_MapHandle map, const Coord& at) {
     BYTE bytes[4] = {};
     if (!VSK_GetDataBytes(map, &at, bytes, FALSE))
         return 0;
     return int16_t(uint16_t(bytes[0] | bytes[1] << 8));
 }
 
-} // namespace
+VSK_MapHandle OpenDHMFile(const char* name) {
+    const Singletons::Paths& paths = Singletons::Paths::Instance();
+    const auto file = paths.File(paths.GetDataDir() + name);
+    return file ? VSK_Open(file->c_str()) : 0;
+}
 
 void SetDHMMapSlot(int index, VSK_MapHandle map) {
     if (index >= 0 && index < kSlotCount)
@@ -80,7 +84,7 @@ int GetDHMHeight(const Coord& point) {
     for (const auto& s : samples) {
         const Coord there{VSK_KIND_MAPPIXEL, map, pixel.x + s.dx, pixel.y + s.dy};
         // Samples without data take no part.
-        if (const int height = Sample(map, there)) {
+        if (const int height = ReadDHMSample(map, there)) {
             sum += int64_t(s.weight) * height;
             total += s.weight;
         }
@@ -91,19 +95,14 @@ int GetDHMHeight(const Coord& point) {
 int GetDHMPixelHeight(const Coord& point) {
     Coord at{};
     const VSK_MapHandle map = FindDHMMapSlot(point, at);
-    return map ? Sample(map, at) : 0;
+    return map ? ReadDHMSample(map, at) : 0;
 }
 
 namespace Modul::DHM {
 
 void Create() {
-    const auto open = [](const char* name) -> VSK_MapHandle {
-        const Singletons::Paths& paths = Singletons::Paths::Instance();
-        const auto file = paths.File(paths.GetDataDir() + name);
-        return file ? VSK_Open(file->c_str()) : 0;
-    };
-    const VSK_MapHandle first = open("dgm2.vsk");
-    const VSK_MapHandle second = open("dgm3.vsk");
+    const VSK_MapHandle first = OpenDHMFile("dgm2.vsk");
+    const VSK_MapHandle second = OpenDHMFile("dgm3.vsk");
     if (first && second) {
         SetDHMMapSlot(2, first);
         SetDHMMapSlot(3, second);

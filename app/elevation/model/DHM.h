@@ -21,6 +21,12 @@ int GetDHMHeight(const Coord& point);
 // The height in decimetres of the one sample nearest to the point, 0 for none.
 int GetDHMPixelHeight(const Coord& point);
 
+// One signed sample in decimetres at a position the engine converts to a pixel of the map; 0 when
+// the read fails.
+int ReadDHMSample(VSK_MapHandle map, const Coord& at);
+// Opens a height map of the data folder by its name ("dgm2.vsk"); 0 when it does not open.
+VSK_MapHandle OpenDHMFile(const char* name);
+
 namespace Modul::DHM {
 // Opens "dgm2.vsk" and "dgm3.vsk" of the data folder: both go to slots 2 and 3, a single one to
 // slot 0, and without them every height is 0. The maps stay open for the program's life.

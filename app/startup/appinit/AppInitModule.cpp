@@ -20,12 +20,13 @@
 #include "frame/DataPages.h"
 #include "frame/EscapedException.h"
 #include "frame/MainWindow.h"
+#include "map/coordinput/KoordEingabe.h"
+#include "map/coordinput/ShowCoordAndHeight.h"
 #include "map/functions/MapFunctions.h"
 #include "map/measure/MeasureFunction.h"
 #include "map/overview/MapTopSelector.h"
 #include "map/overview/Overview.h"
 #include "map/sequence/Kartenfolge.h"
-#include "map/transid/Transid.h"
 #include "map/view/Dimmer.h"
 #include "map/view/LayerFrame.h"
 #include "map/window/MapWindowModule.h"
@@ -148,13 +149,13 @@ void TAppInitModule::InitApp() {
     Modul::Function_Measure::Create(0);
     Modul::Function_ObjectClick::Create();
     // 18. The elevation model; the height profile with the note on the elevation data's source;
-    // map links; coordinate display (not built yet). The geodetic library's registry, which the
-    // drawing formats convert with.
+    // map links; the coordinate and height display, which also builds the geodetic library's
+    // registry that the drawing formats convert with.
     Modul::DHM::Create();
     Modul::Function_DHMProfile::Create();
     SetDHMSourceNote(kElevationSourceNote);
     Modul::MapLinks::Create();
-    Transid::Init();
+    Modul::ShowCoordAndHeight::Create();
     // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format,
     // OVL, GPX (the shapefile and NMEA loaders are not built yet); then the savers: the overlay
     // format, OVL, GPX, KML. Registered once, kept to the end of the program.
@@ -186,7 +187,9 @@ void TAppInitModule::InitApp() {
     Modul::Print::AddMapAreaPrintHandler();
     Modul::Print::InfoBrowser::Create("&Drucken|&Information");
     // 23. Overlay load/save menu (not built yet).
-    // 24. Coordinate input page (not built yet); 25. the legend page.
+    // 24. The coordinate input page, filled from the map's centre from now on; 25. the legend
+    // page.
+    Modul::KoordEingabe::Create("Ortssuche|nach Koordinaten")->SetPrefill(true);
     Modul::LegendeHTML::Create("Talvora|z$Legende");
     // 26. The edition's help; the about action.
     cd.AddHelp();

@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace {
@@ -26,14 +25,7 @@ VSK_MapHandle Map() {
 
 // Points inside the map, in zone 3.
 const std::vector<Coord>& Points() {
-    static const std::vector<Coord> points = [] {
-        std::mt19937 rng(3);
-        std::uniform_real_distribution<double> offset(40, (kSize - 2) * 40.0);
-        std::vector<Coord> list;
-        for (int i = 0; i < 1024; ++i)
-            list.push_back({VSK_KIND_GK, 3, kNorth - offset(rng), kEast + offset(rng)});
-        return list;
-    }();
+    static const std::vector<Coord> points = PointsInHeightMap(kSize, kNorth, kEast);
     return points;
 }
 
