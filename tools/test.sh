@@ -22,6 +22,8 @@ sanitize_tests=(
   gpx_tests
   kml_tests
   manylayers_tests
+  nmea_tests
+  nmeaparser_tests
   overlay_tests
   ovl_tests
   platform_tests
