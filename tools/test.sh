@@ -22,6 +22,7 @@ sanitize_tests=(
   gpx_tests
   kml_tests
   manylayers_tests
+  nmea32_tests
   nmea_tests
   nmeaparser_tests
   overlay_tests

@@ -21,6 +21,7 @@
 #include "frame/DataPages.h"
 #include "frame/EscapedException.h"
 #include "frame/MainWindow.h"
+#include "gps/GPSModule.h"
 #include "map/functions/MapFunctions.h"
 #include "map/measure/MeasureFunction.h"
 #include "map/overview/MapTopSelector.h"
@@ -189,8 +190,9 @@ void TAppInitModule::InitApp() {
     // 26. The edition's help; the about action.
     cd.AddHelp();
     Modul::Help_AboutHTML::Create();
-    // 27. The address page; 28. GPS dialog action (not built yet).
+    // 27. The address page; 28. the GPS dialog action.
     Modul::OrtStraHaus::Create(true, "Ortssuche|Adressen");
+    Modul::GPS_AsSingleDialog::Create();
     // 29. The mountains page; the names have their own state on the main map.
     Modul::DBrix_Berge::Create(3, "Landschaft|Berge");
     // 30. The edition's rescue points and boundary stones.
