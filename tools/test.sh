@@ -22,6 +22,9 @@ sanitize_tests=(
   gpx_tests
   kml_tests
   manylayers_tests
+  nmea32_tests
+  nmea_tests
+  nmeaparser_tests
   overlay_tests
   ovl_tests
   platform_tests

@@ -3,15 +3,18 @@
 #include "Terrain.h"
 
 #include "formats/gpx/GpxFileTypes.h"
+#include "formats/nmeaparser/NmeaParser.h"
 #include "formats/ovl/OvlFileTypes.h"
 #include "formats/xml/CharBufferReader.h"
 #include "formats/xml/Xml_StreamTarget.h"
 #include "formats/xml/Xml_ToStreamParser.h"
+#include "map/transid/Transid.h"
 #include "platform/Numbers.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <numbers>
 #include <stdexcept>
@@ -58,6 +61,64 @@ void WriteThrough(UserDraw::FileSaver& saver, const fs::path& path, const std::s
         new Platform::MemoryStream(std::vector<uint8_t>(document.begin(), document.end())),
         document.size(), true));
     if (!target || !parser.Parse(*target))
+        throw std::runtime_error("Kann " + path.string() + " nicht schreiben");
+}
+
+// "$", the sentence, "*", its checksum and CR LF.
+std::string NmeaSentence(const std::string& body) {
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n",
+                  NMEA::Checksum(body.data(), body.data() + body.size()));
+    return "$" + body + tail;
+}
+
+// A coordinate field with its hemisphere: degrees (two or three digits) and minutes with four
+// decimals, as receivers write them.
+std::string NmeaCoordinate(double value, int width, char plus, char minus) {
+    const double magnitude = std::abs(value);
+    int degrees = static_cast<int>(magnitude);
+    std::string minutes = Platform::FormatFixed((magnitude - degrees) * 60, 4);
+    if (minutes == "60.0000") {
+        ++degrees;
+        minutes = "0.0000";
+    }
+    if (minutes.find('.') == 1)
+        minutes = "0" + minutes;
+    std::string text = std::to_string(degrees);
+    text.insert(0, static_cast<size_t>(width) - text.size(), '0');
+    return text + minutes + "," + (value < 0 ? minus : plus);
+}
+
+// A walk of about 4 km across the main map from south-west to north-east, recorded at walking
+// pace by a receiver that sends GGA and RMC every second.
+void WriteNmeaWalk(const fs::path& path, const Terrain& terrain) {
+    const double e0 = terrain.CentreEasting();
+    const double n0 = terrain.CentreNorthing();
+    const int zone = terrain.Zone();
+    constexpr int kSeconds = 2880;
+    std::string text;
+    for (int s = 0; s < kSeconds; ++s) {
+        const double t = static_cast<double>(s) / kSeconds;
+        const double easting = e0 - 1500 + 3000 * t + 150 * std::sin(t * 9);
+        const double northing = n0 - 1200 + 2400 * t + 120 * std::sin(t * 13 + 1);
+        double longitude = 0, latitude = 0;
+        if (!Transid::DrawingPointToWGS84(1, zone, northing, easting, longitude, latitude))
+            throw std::runtime_error("Keine Umrechnung des Spaziergangs");
+        const int clock = 9 * 3600 + 30 * 60 + s;
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d%02d%02d.00", clock / 3600, clock / 60 % 60,
+                      clock % 60);
+        const std::string position =
+            NmeaCoordinate(latitude, 2, 'N', 'S') + "," + NmeaCoordinate(longitude, 3, 'E', 'W');
+        text += NmeaSentence(std::string("GPGGA,") + time + "," + position + ",1,09,0.9," +
+                             Platform::FormatFixed(terrain.Height(easting, northing), 1) +
+                             ",M,47.9,M,,");
+        text +=
+            NmeaSentence(std::string("GPRMC,") + time + ",A," + position + ",2.7,45.0,170526,,,A");
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out)
         throw std::runtime_error("Kann " + path.string() + " nicht schreiben");
 }
 
@@ -144,8 +205,11 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
                      "Aussicht</TextLine></TextLines><Font Name=\"Arial\" Size=\"10\" "
                      "Color=\"#000000\"/>" +
                      line + Points({{oe + 1100, on - 400}}, zone) + "</Text>");
+
+    WriteNmeaWalk(dataFolder / "Spaziergang.nme", terrain);
     return {fs::path("DATEN") / "Rundweg.qnt", fs::path("DATEN") / "Badesee.qnt",
-            fs::path("DATEN") / "Tagestour.gpx", fs::path("DATEN") / "Ausflug.ovl"};
+            fs::path("DATEN") / "Tagestour.gpx", fs::path("DATEN") / "Ausflug.ovl",
+            fs::path("DATEN") / "Spaziergang.nme"};
 }
 
 } // namespace SampleData

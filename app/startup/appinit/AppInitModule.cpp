@@ -14,12 +14,14 @@
 #include "elevation/profile/ProfileExport.h"
 #include "formats/gpx/GpxFileTypes.h"
 #include "formats/kml/KmlFileTypes.h"
+#include "formats/nmea/NmeaFileTypes.h"
 #include "formats/ovl/OvlFileTypes.h"
 #include "formats/xml/QntFileTypes.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/EscapedException.h"
 #include "frame/MainWindow.h"
+#include "gps/GPSModule.h"
 #include "map/coordinput/KoordEingabe.h"
 #include "map/coordinput/ShowCoordAndHeight.h"
 #include "map/functions/MapFunctions.h"
@@ -157,11 +159,13 @@ void TAppInitModule::InitApp() {
     Modul::MapLinks::Create();
     Modul::ShowCoordAndHeight::Create();
     // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format,
-    // OVL, GPX (the shapefile and NMEA loaders are not built yet); then the savers: the overlay
-    // format, OVL, GPX, KML. Registered once, kept to the end of the program.
+    // OVL, GPX, (shapefiles, not built yet,) NMEA logs and XNMEA files; then the savers: the
+    // overlay format, OVL, GPX, KML. Registered once, kept to the end of the program.
     static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
     static Modul::UserDraw::FileTypes::LoadOVL loadOvl;
     static Modul::UserDraw::FileTypes::LoadGPX loadGpx;
+    static Modul::UserDraw::FileTypes::LoadNME::Class loadNme;
+    static Modul::UserDraw::FileTypes::LoadXNMEA::Class loadXnmea;
     static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
     static Modul::UserDraw::FileTypes::SaveOVL saveOvl;
     static Modul::UserDraw::FileTypes::SaveGPX saveGpx;
@@ -194,8 +198,9 @@ void TAppInitModule::InitApp() {
     // 26. The edition's help; the about action.
     cd.AddHelp();
     Modul::Help_AboutHTML::Create();
-    // 27. The address page; 28. GPS dialog action (not built yet).
+    // 27. The address page; 28. the GPS dialog action.
     Modul::OrtStraHaus::Create(true, "Ortssuche|Adressen");
+    Modul::GPS_AsSingleDialog::Create();
     // 29. The mountains page; the names have their own state on the main map.
     Modul::DBrix_Berge::Create(3, "Landschaft|Berge");
     // 30. The edition's rescue points and boundary stones.

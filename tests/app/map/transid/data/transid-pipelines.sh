@@ -1,7 +1,9 @@
 #!/bin/bash
-# The PROJ pipeline pieces of the Transid reference tables, sourced by make-transid-reference.sh
-# and by the coordinate-input reference (tests/app/map/coordinput/data): the library's own
-# ellipsoid constants, its fourteen datum shifts, and the projections.
+# The PROJ pipeline pieces of the Transid reference tables, sourced (not run) by
+# make-transid-reference.sh, the coordinate-input reference (tests/app/map/coordinput/data) and
+# the drawing formats' reference scripts: the library's own ellipsoid constants, its fourteen
+# datum shifts, and the projections.
+# shellcheck shell=bash disable=SC2034
 BESSEL="+a=6377397.15508 +b=6356078.9629"
 GRS80="+a=6378137 +es=0.0066943800229"
 INTL="+a=6378388 +rf=297"
