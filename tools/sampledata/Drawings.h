@@ -3,7 +3,7 @@
 // in the overlay format a circular walk (a line) and a lake (an area) with its bathing spot (a
 // circle); written through the program's GPX saver a day's tour with its waypoints; in the OVL
 // format, written through the program's saver, an outing with one object of each kind that
-// format holds.
+// format holds; a shapefile of paths with its table.
 
 #include <filesystem>
 #include <vector>
@@ -12,7 +12,8 @@ namespace SampleData {
 
 class Terrain;
 
-// Writes Rundweg.qnt, Badesee.qnt, Tagestour.gpx and Ausflug.ovl into the data folder; answers
+// Writes Rundweg.qnt, Badesee.qnt, Tagestour.gpx, Ausflug.ovl and Wege.shp (with its index,
+// table and code page file) into the data folder; answers
 // their paths relative to the data set's base folder. The geodetic registry must be built.
 std::vector<std::filesystem::path> WriteDrawings(const std::filesystem::path& dataFolder,
                                                  const Terrain& terrain);

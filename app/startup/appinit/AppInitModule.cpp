@@ -15,6 +15,7 @@
 #include "formats/gpx/GpxFileTypes.h"
 #include "formats/kml/KmlFileTypes.h"
 #include "formats/ovl/OvlFileTypes.h"
+#include "formats/shape/ShapeFileTypes.h"
 #include "formats/xml/QntFileTypes.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -151,11 +152,12 @@ void TAppInitModule::InitApp() {
     Modul::MapLinks::Create();
     Transid::Init();
     // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format,
-    // OVL, GPX (the shapefile and NMEA loaders are not built yet); then the savers: the overlay
+    // OVL, GPX, shapefiles (the NMEA loaders are not built yet); then the savers: the overlay
     // format, OVL, GPX, KML. Registered once, kept to the end of the program.
     static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
     static Modul::UserDraw::FileTypes::LoadOVL loadOvl;
     static Modul::UserDraw::FileTypes::LoadGPX loadGpx;
+    static Modul::UserDraw::FileTypes::LoadSHP loadShp;
     static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
     static Modul::UserDraw::FileTypes::SaveOVL saveOvl;
     static Modul::UserDraw::FileTypes::SaveGPX saveGpx;
