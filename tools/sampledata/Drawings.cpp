@@ -160,7 +160,9 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
                         {{"NAME", 'C', 40}, {"ART", 'C', 16}, {"HOEHE_M", 'N', 6}},
                         {{"Waldweg zur H\xC3\xBCtte", "Wanderweg", "412"},
                          {"(gel\xC3\xB6scht)", "", ""},
-                         {"Bachpfad \xE2\x80\x9EAm M\xC3\xBChlbach\xE2\x80\x9C", "Pfad", "398"}},
+                         {"Bachpfad \xE2\x80\x9E"
+                          "Am M\xC3\xBChlbach\xE2\x80\x9C",
+                          "Pfad", "398"}},
                         "UTF-8");
     return {fs::path("DATEN") / "Rundweg.qnt",   fs::path("DATEN") / "Badesee.qnt",
             fs::path("DATEN") / "Tagestour.gpx", fs::path("DATEN") / "Ausflug.ovl",
