@@ -99,6 +99,63 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+size_t Utf8ToAnsi::Flush(uint8_t* out) {
+    const size_t count = heldCount_;
+    for (size_t i = 0; i < count; ++i)
+        out[i] = held_[i];
+    heldCount_ = 0;
+    needed_ = 0;
+    return count;
+}
+
+size_t Utf8ToAnsi::Put(uint8_t byte, uint8_t* out) {
+    size_t written = 0;
+    if (needed_ > 0) {
+        if ((byte & 0xC0) == 0x80) {
+            held_[heldCount_++] = byte;
+            code_ = (code_ << 6) | (byte & 0x3F);
+            if (--needed_ > 0)
+                return 0;
+            // Overlong forms and surrogates are not UTF-8.
+            static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (code_ < kLeast[heldCount_] || (code_ >= 0xD800 && code_ <= 0xDFFF) ||
+                code_ > 0x10FFFF)
+                return Flush(out);
+            const int ansi = AnsiByte(code_);
+            out[0] = ansi < 0 ? '?' : static_cast<uint8_t>(ansi);
+            heldCount_ = 0;
+            return 1;
+        }
+        written = Flush(out);
+        if (byte < 0x80) {
+            out[written] = byte;
+            return written + 1;
+        }
+    }
+    if (byte >= 0xC2 && byte <= 0xF4) {
+        needed_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+        code_ = byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07);
+        held_[0] = byte;
+        heldCount_ = 1;
+        return written;
+    }
+    out[written] = byte;
+    return written + 1;
+}
+
+std::string Utf8ToAnsi::Convert(std::string_view utf8) {
+    Utf8ToAnsi decoder;
+    std::string out;
+    uint8_t bytes[8];
+    for (const char c : utf8) {
+        const size_t n = decoder.Put(static_cast<uint8_t>(c), bytes);
+        out.append(reinterpret_cast<const char*>(bytes), n);
+    }
+    const size_t n = decoder.Flush(bytes);
+    out.append(reinterpret_cast<const char*>(bytes), n);
+    return out;
+}
+
 std::string TrimBlanks(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)

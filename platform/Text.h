@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,29 @@ bool HasAnsiForm(const QString& text);
 char32_t AnsiCodePoint(unsigned char c);
 // The Windows-1252 byte of a code point; -1 when it has none.
 int AnsiByte(char32_t codePoint);
+
+// Turns UTF-8 into Windows-1252 byte by byte, for readers of other programs' files: characters
+// Windows-1252 lacks become '?'; bytes that are not UTF-8 (overlong forms and surrogates too) are
+// taken as Windows-1252 bytes.
+class Utf8ToAnsi {
+public:
+    // Writes what the byte completes into `out` (at most 4 bytes) and answers how many.
+    size_t Put(uint8_t byte, uint8_t* out);
+    // Writes the bytes of an unfinished sequence as they are and answers how many.
+    size_t Flush(uint8_t* out);
+    // Whether no sequence is unfinished, so that ASCII may pass straight through.
+    bool Idle() const { return needed_ == 0; }
+
+    // A whole text.
+    static std::string Convert(std::string_view utf8);
+
+private:
+    // The sequence being read: its bytes so far, how many more it needs, its code so far.
+    uint8_t held_[4] = {};
+    size_t heldCount_ = 0;
+    size_t needed_ = 0;
+    char32_t code_ = 0;
+};
 
 // ASCII and Windows-1252 letters folded to upper case, for case-insensitive names.
 std::string UpperAnsi(std::string_view ansi);

@@ -29,6 +29,7 @@ sanitize_tests=(
   ovl_tests
   platform_tests
   qnt_tests
+  shape_tests
   topicpages_tests
   trails_tests
 )

@@ -1,5 +1,6 @@
 #include "Drawings.h"
 
+#include "ShapeFixture.h"
 #include "Terrain.h"
 
 #include "formats/gpx/GpxFileTypes.h"
@@ -207,8 +208,28 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
                      line + Points({{oe + 1100, on - 400}}, zone) + "</Text>");
 
     WriteNmeaWalk(dataFolder / "Spaziergang.nme", terrain);
-    return {fs::path("DATEN") / "Rundweg.qnt", fs::path("DATEN") / "Badesee.qnt",
+    // Paths north of the centre as a shapefile with its table in UTF-8: a forest path, a brook
+    // path in two pieces; a record without a shape between them keeps the rows in step.
+    const double we = e0 - 600, wn = n0 + 2000;
+    const std::vector<ShapeFixture::Shape> paths = {
+        {3, {{0, {{we, wn}, {we + 400, wn + 150}, {we + 900, wn + 100}, {we + 1400, wn + 350}}}}},
+        {0, {}},
+        {3,
+         {{0, {{we + 200, wn - 400}, {we + 600, wn - 350}, {we + 800, wn - 500}}},
+          {0, {{we + 1000, wn - 550}, {we + 1300, wn - 450}, {we + 1600, wn - 600}}}}},
+    };
+    ShapeFixture::Write(dataFolder / "Wege", 3, paths,
+                        {{"NAME", 'C', 40}, {"ART", 'C', 16}, {"HOEHE_M", 'N', 6}},
+                        {{"Waldweg zur H\xC3\xBCtte", "Wanderweg", "412"},
+                         {"(gel\xC3\xB6scht)", "", ""},
+                         {"Bachpfad \xE2\x80\x9E"
+                          "Am M\xC3\xBChlbach\xE2\x80\x9C",
+                          "Pfad", "398"}},
+                        "UTF-8");
+    return {fs::path("DATEN") / "Rundweg.qnt",   fs::path("DATEN") / "Badesee.qnt",
             fs::path("DATEN") / "Tagestour.gpx", fs::path("DATEN") / "Ausflug.ovl",
+            fs::path("DATEN") / "Wege.shp",      fs::path("DATEN") / "Wege.shx",
+            fs::path("DATEN") / "Wege.dbf",      fs::path("DATEN") / "Wege.cpg",
             fs::path("DATEN") / "Spaziergang.nme"};
 }
 

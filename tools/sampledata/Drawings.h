@@ -3,8 +3,9 @@
 // in the overlay format a circular walk (a line) and a lake (an area) with its bathing spot (a
 // circle); written through the program's GPX saver a day's tour with its waypoints; in the OVL
 // format, written through the program's saver, an outing with one object of each kind that
-// format holds; a receiver's recording of a walk across the main map (NMEA, GGA and RMC at 1 Hz),
-// to import on the drawing page and to play back on the GPS panel.
+// format holds; a shapefile of paths with its table; a receiver's recording of a walk across the
+// main map (NMEA, GGA and RMC at 1 Hz), to import on the drawing page and to play back on the GPS
+// panel.
 
 #include <filesystem>
 #include <vector>
@@ -13,9 +14,9 @@ namespace SampleData {
 
 class Terrain;
 
-// Writes Rundweg.qnt, Badesee.qnt, Tagestour.gpx, Ausflug.ovl and Spaziergang.nme into the data
-// folder; answers their paths relative to the data set's base folder. The geodetic registry must
-// be built.
+// Writes Rundweg.qnt, Badesee.qnt, Tagestour.gpx, Ausflug.ovl, Wege.shp (with its index, table
+// and code page file) and Spaziergang.nme into the data folder; answers their paths relative to
+// the data set's base folder. The geodetic registry must be built.
 std::vector<std::filesystem::path> WriteDrawings(const std::filesystem::path& dataFolder,
                                                  const Terrain& terrain);
 

@@ -151,7 +151,7 @@ size_t Decoding::Read(uint8_t* buffer, size_t size) {
         if (left_ == 0) {
             source_->Fill(position_, left_);
             if (left_ == 0) {
-                FlushHeld(out);
+                out += decoder_.Flush(out);
                 break;
             }
         }
@@ -167,55 +167,13 @@ size_t Decoding::Read(uint8_t* buffer, size_t size) {
         while (left_ > 0 && static_cast<size_t>(out - buffer) + kLongestOutput <= size) {
             const uint8_t byte = *position_++;
             --left_;
-            if (byte < 0x80 && needed_ == 0)
+            if (byte < 0x80 && decoder_.Idle())
                 *out++ = byte;
             else
-                Decode(byte, out);
+                out += decoder_.Put(byte, out);
         }
     }
     return static_cast<size_t>(out - buffer);
-}
-
-void Decoding::FlushHeld(uint8_t*& out) {
-    for (size_t i = 0; i < heldCount_; ++i)
-        *out++ = held_[i];
-    heldCount_ = 0;
-    needed_ = 0;
-}
-
-void Decoding::Decode(uint8_t byte, uint8_t*& out) {
-    if (needed_ > 0) {
-        if ((byte & 0xC0) == 0x80) {
-            held_[heldCount_++] = byte;
-            code_ = (code_ << 6) | (byte & 0x3F);
-            if (--needed_ > 0)
-                return;
-            // Overlong forms and surrogates are not UTF-8.
-            static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (code_ < kLeast[heldCount_] || (code_ >= 0xD800 && code_ <= 0xDFFF) ||
-                code_ > 0x10FFFF) {
-                FlushHeld(out);
-                return;
-            }
-            const int ansi = Platform::AnsiByte(code_);
-            *out++ = ansi < 0 ? '?' : static_cast<uint8_t>(ansi);
-            heldCount_ = 0;
-            return;
-        }
-        FlushHeld(out);
-        if (byte < 0x80) {
-            *out++ = byte;
-            return;
-        }
-    }
-    if (byte >= 0xC2 && byte <= 0xF4) {
-        needed_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
-        code_ = byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07);
-        held_[0] = byte;
-        heldCount_ = 1;
-        return;
-    }
-    *out++ = byte;
 }
 
 } // namespace CharBufferReader

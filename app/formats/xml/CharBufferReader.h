@@ -1,6 +1,8 @@
 #pragma once
 // Character sources of the XML reader: they hand out the input in blocks of a fixed buffer.
 
+#include "platform/Text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -84,9 +86,6 @@ protected:
 
 private:
     void Start();
-    // Appends the bytes of an unfinished sequence as they are.
-    void FlushHeld(uint8_t*& out);
-    void Decode(uint8_t byte, uint8_t*& out);
 
     std::unique_ptr<AbstractWithBuffer> source_;
     const uint8_t* position_ = nullptr;
@@ -95,11 +94,7 @@ private:
     bool utf8_ = true;
     // The first bytes of the input, which name the encoding.
     std::string head_;
-    // The sequence being read: its bytes so far, how many more it needs, its code so far.
-    uint8_t held_[4] = {};
-    size_t heldCount_ = 0;
-    size_t needed_ = 0;
-    char32_t code_ = 0;
+    Platform::Utf8ToAnsi decoder_;
 };
 
 } // namespace CharBufferReader

@@ -16,6 +16,7 @@
 #include "formats/kml/KmlFileTypes.h"
 #include "formats/nmea/NmeaFileTypes.h"
 #include "formats/ovl/OvlFileTypes.h"
+#include "formats/shape/ShapeFileTypes.h"
 #include "formats/xml/QntFileTypes.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -159,11 +160,12 @@ void TAppInitModule::InitApp() {
     Modul::MapLinks::Create();
     Modul::ShowCoordAndHeight::Create();
     // 19. File loaders and savers, in the order of the file dialogs' filters: the overlay format,
-    // OVL, GPX, (shapefiles, not built yet,) NMEA logs and XNMEA files; then the savers: the
-    // overlay format, OVL, GPX, KML. Registered once, kept to the end of the program.
+    // OVL, GPX, shapefiles, NMEA logs and XNMEA files; then the savers: the overlay format, OVL,
+    // GPX, KML. Registered once, kept to the end of the program.
     static Modul::UserDraw::FileTypes::LoadQNT loadQnt;
     static Modul::UserDraw::FileTypes::LoadOVL loadOvl;
     static Modul::UserDraw::FileTypes::LoadGPX loadGpx;
+    static Modul::UserDraw::FileTypes::LoadSHP loadShp;
     static Modul::UserDraw::FileTypes::LoadNME::Class loadNme;
     static Modul::UserDraw::FileTypes::LoadXNMEA::Class loadXnmea;
     static Modul::UserDraw::FileTypes::SaveQNT saveQnt;
