@@ -1,0 +1,132 @@
+// Opens the input as a topic table (DATEN/FUZZ.QDB, read without a codeword so that its
+// structure stays visible) and drives the topic page as a user does: the categories and the
+// list are filled, every category is chosen, a search is typed, objects are selected, and the
+// map layer draws every object (as pictures, and as areas whose vertices the same table holds)
+// and is clicked. No list may hold more entries than the table's pages hold records.
+
+#include "frame/Basis.h"
+#include "map/window/MapEvents.h"
+#include "platform/DeviceContext.h"
+#include "tables/TQDBDataSet.h"
+#include "topics/topinfo/TopInfoFrame.h"
+#include "topics/topinfo/TopInfoLayer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder() {
+    static const fs::path folder =
+        fs::temp_directory_path() / ("fuzz_topic_lists_" + std::to_string(getpid()));
+    return folder;
+}
+
+// Gauss-Krueger metres near the usual range onto a 200 x 150 image.
+class ImageEvent : public MapEventInfo {
+public:
+    explicit ImageEvent(QImage& image) : dc_(image) {
+        handler = Handler::Paint;
+        canvas = &dc_;
+    }
+    QRect GetClientRect() const override { return QRect(0, 0, 200, 150); }
+    bool TransformCoords(const Coord& from, Coord& to) const override {
+        to = Coord{VSK_KIND_CLIENTPIXEL, 0, (from.y - 3500000) / 10, (5400000 - from.x) / 10};
+        return true;
+    }
+
+private:
+    Platform::ImageDeviceContext dc_;
+};
+
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+void Paint(TTopInfoFrame& frame, int mode) {
+    frame.Layer().SetShowMode(mode);
+    QImage image(200, 150, QImage::Format_RGB32);
+    {
+        ImageEvent event(image);
+        frame.Layer().OnPaint(event);
+    }
+    for (int y = 0; y < 150; y += 13)
+        for (int x = 0; x < 200; x += 13)
+            frame.Layer().Click(x, y);
+}
+
+} // namespace
+
+// fontconfig keeps a few bytes of its set-up to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TALVORA_DB_CODEWORD", "");
+    static auto* application = new QApplication(*argc, *argv);
+    static auto* basis = new Modul::Basis;
+    static_cast<void>(application);
+    basis->SetSingleInstanceApp(false);
+    basis->SetBaseFolder(Folder());
+    fs::create_directories(Folder() / "DATEN");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (std::FILE* f = std::fopen((Folder() / "DATEN" / "FUZZ.QDB").c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    // A page holds at most 254 records, and the input holds no more pages than its size allows.
+    const uint64_t records = size / 2048 * 254;
+    TopInfoDataSource_QDB32 source("FUZZ");
+    TTopInfoFrame frame;
+    frame.SetDataSource(&source);
+    TopInfoBitmapCatPainter pictures(&frame, "Modul_TopInfo_DBrix_01");
+    std::unique_ptr<TopInfoAreaCatPainter> areas;
+    try {
+        areas = std::make_unique<TopInfoAreaCatPainter>(&frame, "FUZZ");
+    } catch (const EDataSetError&) {
+    }
+    frame.Layer().RegisterPainter("", &pictures);
+    if (areas)
+        frame.Layer().RegisterPainter("1", areas.get());
+    Check(uint64_t(frame.cmbCategory->count()) <= records);
+    for (int category = -1; category < std::min(frame.cmbCategory->count(), 8); ++category) {
+        if (category >= 0)
+            frame.cmbCategory->setCurrentIndex(category);
+        const int count = frame.lstElements->count();
+        Check(uint64_t(count) <= records);
+        for (int row = 0; row < std::min(count, 20); row += 3)
+            frame.lstElements->setCurrentRow(row);
+        if (count > 0)
+            frame.SelectKey(frame.GetSelectedKey());
+        if (count > 0) {
+            const QString name = frame.lstElements->item(count / 2)->text();
+            frame.sleSearch->clear();
+            QTest::keyClicks(frame.sleSearch, name.left(2));
+        }
+        Paint(frame, 1);
+        Paint(frame, 2);
+    }
+    Paint(frame, 3);
+    return 0;
+}
