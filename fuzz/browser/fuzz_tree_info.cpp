@@ -3,28 +3,22 @@
 // tree is built, and every node is chosen, whose page the browser is asked to show. No tree may
 // hold more nodes than the table's pages hold records.
 
+#include "FuzzPages.h"
 #include "NullBrowser.h"
 #include "browser/pages/TreeInfo.h"
-#include "frame/Basis.h"
 
-#include <QApplication>
 #include <QTreeWidgetItemIterator>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path Folder() {
-    static const fs::path folder =
-        fs::temp_directory_path() / ("fuzz_tree_info_" + std::to_string(getpid()));
-    return folder;
+    return FuzzPages::Folder("fuzz_tree_info");
 }
 
 int CountNodes(QTreeWidgetItem* item) {
@@ -36,22 +30,10 @@ int CountNodes(QTreeWidgetItem* item) {
 
 } // namespace
 
-// fontconfig keeps a few bytes of its set-up to the end of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TALVORA_DB_CODEWORD", "");
-    static auto* application = new QApplication(*argc, *argv);
-    static auto* basis = new Modul::Basis;
+    FuzzPages::Start(argc, argv, Folder(), true);
     static auto* browser = new NullBrowser;
-    static_cast<void>(application);
     static_cast<void>(browser);
-    basis->SetSingleInstanceApp(false);
-    basis->SetBaseFolder(Folder());
-    fs::create_directories(Folder() / "DATEN");
     return 0;
 }
 

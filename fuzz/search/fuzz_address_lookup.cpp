@@ -3,45 +3,23 @@
 // of the chosen street are labelled on an image. The input's first byte chooses the letters and
 // the case; the table is the rest, read without a codeword so that its structure stays visible.
 
-#include "frame/Basis.h"
-#include "map/window/MapEvents.h"
-#include "platform/DeviceContext.h"
+#include "FuzzPages.h"
 #include "platform/PromptService.h"
 #include "search/address/OrtStraHaus.h"
 
-#include <QApplication>
 #include <QFocusEvent>
-#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <string>
+#include <filesystem>
 
 namespace {
 
-std::string TablePath() {
-    return "/tmp/fuzz_address_lookup_" + std::to_string(getpid()) + ".qdb";
+std::filesystem::path TablePath() {
+    return FuzzPages::Folder("fuzz_address_lookup") / "DATEN" / "ADRESSEN.QDB";
 }
-
-// Gauss-Krueger centimetres of the table onto a 200 x 150 image.
-class ImageEvent : public MapEventInfo {
-public:
-    explicit ImageEvent(QImage& image) : dc_(image) {
-        handler = Handler::Paint;
-        canvas = &dc_;
-    }
-    bool TransformCoords(const Coord& from, Coord& to) const override {
-        to = Coord{VSK_KIND_CLIENTPIXEL, 0, (from.y - 3500000) / 10, (5550500 - from.x) / 10};
-        return true;
-    }
-
-private:
-    Platform::ImageDeviceContext dc_;
-};
 
 // The page reports a table without its fields in a message box: answered at once, unseen.
 class SilentPrompts : public Platform::PromptService {
@@ -64,18 +42,8 @@ void Enter(QLineEdit* edit) {
 
 } // namespace
 
-// fontconfig keeps a few bytes of its set-up to the end of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TALVORA_DB_CODEWORD", "");
-    static auto* application = new QApplication(*argc, *argv);
-    static auto* basis = new Modul::Basis;
-    static_cast<void>(application);
-    basis->SetSingleInstanceApp(false);
+    FuzzPages::Start(argc, argv, FuzzPages::Folder("fuzz_address_lookup"), true);
     static SilentPrompts prompts;
     Platform::SetPrompts(&prompts);
     return 0;
@@ -84,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
-    static const std::string path = TablePath();
+    static const std::filesystem::path path = TablePath();
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data + 1, 1, size - 1, f);
         std::fclose(f);
@@ -109,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     painter.SetMode(2);
     QImage image(200, 150, QImage::Format_RGB32);
-    ImageEvent event(image);
+    FuzzPages::ImageEvent event(image);
     painter.OnPaint(event);
     return 0;
 }

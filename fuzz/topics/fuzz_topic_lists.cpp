@@ -4,21 +4,15 @@
 // map layer draws every object (as pictures, and as areas whose vertices the same table holds)
 // and is clicked. No list may hold more entries than the table's pages hold records.
 
-#include "frame/Basis.h"
-#include "map/window/MapEvents.h"
-#include "platform/DeviceContext.h"
+#include "FuzzPages.h"
 #include "tables/TQDBDataSet.h"
 #include "topics/topinfo/TopInfoFrame.h"
 #include "topics/topinfo/TopInfoLayer.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,27 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Folder() {
-    static const fs::path folder =
-        fs::temp_directory_path() / ("fuzz_topic_lists_" + std::to_string(getpid()));
-    return folder;
+    return FuzzPages::Folder("fuzz_topic_lists");
 }
-
-// Gauss-Krueger metres near the usual range onto a 200 x 150 image.
-class ImageEvent : public MapEventInfo {
-public:
-    explicit ImageEvent(QImage& image) : dc_(image) {
-        handler = Handler::Paint;
-        canvas = &dc_;
-    }
-    QRect GetClientRect() const override { return QRect(0, 0, 200, 150); }
-    bool TransformCoords(const Coord& from, Coord& to) const override {
-        to = Coord{VSK_KIND_CLIENTPIXEL, 0, (from.y - 3500000) / 10, (5400000 - from.x) / 10};
-        return true;
-    }
-
-private:
-    Platform::ImageDeviceContext dc_;
-};
 
 void Check(bool condition) {
     if (!condition)
@@ -63,7 +38,7 @@ void Paint(TTopInfoFrame& frame, int mode) {
     frame.Layer().SetShowMode(mode);
     QImage image(200, 150, QImage::Format_RGB32);
     {
-        ImageEvent event(image);
+        FuzzPages::ImageEvent event(image);
         frame.Layer().OnPaint(event);
     }
     for (int y = 0; y < 150; y += 13)
@@ -73,20 +48,8 @@ void Paint(TTopInfoFrame& frame, int mode) {
 
 } // namespace
 
-// fontconfig keeps a few bytes of its set-up to the end of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TALVORA_DB_CODEWORD", "");
-    static auto* application = new QApplication(*argc, *argv);
-    static auto* basis = new Modul::Basis;
-    static_cast<void>(application);
-    basis->SetSingleInstanceApp(false);
-    basis->SetBaseFolder(Folder());
-    fs::create_directories(Folder() / "DATEN");
+    FuzzPages::Start(argc, argv, Folder(), true);
     return 0;
 }
 
