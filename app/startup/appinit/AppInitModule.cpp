@@ -63,6 +63,14 @@ constexpr const char* kWikipediaHost = "http://de.wikipedia.org";
 // Host of the protected areas' online pages.
 constexpr const char* kNatureReserveHost = "http://www.naturschutz.example";
 
+// The two texts one after the other. Built with += rather than std::string(a) + b, for which
+// GCC 12 reports a false out-of-bounds copy in this function.
+std::string Joined(const char* first, const char* second) {
+    std::string text(first);
+    text += second;
+    return text;
+}
+
 } // namespace
 
 TAppInitModule::TAppInitModule(std::optional<std::filesystem::path> programFolder)
@@ -82,8 +90,8 @@ void TAppInitModule::InitApp() {
     else
         basis_->SetBasePath("..");
     basis_->SetAppName("Talvora");
-    basis_->SetAppTitle(std::string("Talvora V1.07 - Digitale Topographische Karten 1 : 25.000") +
-                        kCreditNote);
+    basis_->SetAppTitle(
+        Joined("Talvora V1.07 - Digitale Topographische Karten 1 : 25.000", kCreditNote));
     basis_->SetAppVersionText("Version 1.07");
     basis_->SetCopyrightText(kCopyright);
 
@@ -126,14 +134,14 @@ void TAppInitModule::InitApp() {
     Modul::OrtOrtsteil_Online::Create();
     Modul::OrtOrtsteil_Online::AddLink(
         "Mein Dorf, meine Stadt",
-        std::string(kMyPlaceHost) + "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)");
-    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", std::string(kWikipediaHost) + "/wiki/$$(ORT)");
+        Joined(kMyPlaceHost, "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)"));
+    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", Joined(kWikipediaHost, "/wiki/$$(ORT)"));
     // 15. Tourist-info, topography (not built yet) and protected-areas pages, the protected
     // areas' online address base and online frame.
     Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
     Modul::Gebiete::Create("Landschaft|Naturschutzgebiete", "Naturs");
-    Modul::Gebiete_Naturschutz_Online::Create(std::string(kNatureReserveHost) +
-                                              "/bxcd/naturschutzgebiete.php?q=");
+    Modul::Gebiete_Naturschutz_Online::Create(
+        Joined(kNatureReserveHost, "/bxcd/naturschutzgebiete.php?q="));
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
     // 17. The map functions with their actions: centre, zoom with its three zoom actions,
