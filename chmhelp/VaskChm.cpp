@@ -4,6 +4,7 @@
 
 #include "HelpControl.h"
 #include "Vask_CHM.h"
+#include "platform/ExportGuard.h"
 
 #include <mutex>
 #include <string>
@@ -85,20 +86,26 @@ __attribute__((destructor)) void Uninitialise() {
 
 } // namespace
 
+using Platform::Guarded;
+
 extern "C" {
 
 uintptr_t VSK_HtmlHelpA(DWORD, const char* file, UINT command, uintptr_t data) {
-    EnsureInitialised();
-    if (!file)
-        return VaskChm::HtmlHelp(nullptr, command, data);
-    return VaskChm::HtmlHelp(Utf8FromAnsi(file).c_str(), command, data);
+    return Guarded(uintptr_t(0), [&] {
+        EnsureInitialised();
+        if (!file)
+            return VaskChm::HtmlHelp(nullptr, command, data);
+        return VaskChm::HtmlHelp(Utf8FromAnsi(file).c_str(), command, data);
+    });
 }
 
 uintptr_t VSK_HtmlHelpW(DWORD, const wchar_t* file, UINT command, uintptr_t data) {
-    EnsureInitialised();
-    if (!file)
-        return VaskChm::HtmlHelp(nullptr, command, data);
-    return VaskChm::HtmlHelp(Utf8FromWide(file).c_str(), command, data);
+    return Guarded(uintptr_t(0), [&] {
+        EnsureInitialised();
+        if (!file)
+            return VaskChm::HtmlHelp(nullptr, command, data);
+        return VaskChm::HtmlHelp(Utf8FromWide(file).c_str(), command, data);
+    });
 }
 
 void VSK_CHM_SetTestHooks(VSK_CHM_FindHandler findHandler, VSK_CHM_CommandSeen commandSeen) {

@@ -9,6 +9,7 @@ build=${1:-$root/build}
 sanitize_build=$build-sanitize
 # The test programs the sanitizer build makes and runs (their tests carry the program's name as label).
 sanitize_tests=(
+  address_tests
   attributelist_tests
   browser_tests
   browserpages_tests
@@ -17,6 +18,7 @@ sanitize_tests=(
   draw_tests
   drawclipboard_tests
   drawpage_tests
+  elevation_tests
   engine_tests
   formats_tests
   gpx_tests
@@ -31,6 +33,8 @@ sanitize_tests=(
   qnt_tests
   shape_tests
   topicpages_tests
+  topinfo_tests
+  topinfolayer_tests
   trails_tests
 )
 "$root/tools/ensure-packages.sh"

@@ -110,10 +110,7 @@ bool QDBFile::ReadHeader() {
     const uint8_t* root = GetPage(rootOffset_);
     if (!root)
         return false;
-    const PageView page(root, recordLength_);
-    uint64_t count = page.Count();
-    for (uint32_t i = 0; i <= page.Count(); ++i)
-        count += page.Subtree(i);
+    const uint64_t count = PageView(root, recordLength_).Claimed();
     Cache::Instance().Release(root);
     // Record numbers and the position past the end must fit in 32 bits.
     if (count >= uint64_t(std::numeric_limits<int32_t>::max()))
@@ -142,9 +139,18 @@ const uint8_t* QDBFile::GetPage(uint32_t offset) {
     if (const uint8_t* page = cache.Lookup(this, offset))
         return page;
     std::optional<std::vector<uint8_t>> block = ReadBlock(offset, GetPageSize());
-    if (!block || PageView(block->data(), recordLength_).Count() > MaxRecordsPerPage)
+    if (!block)
+        return nullptr;
+    // A damaged page can claim billions of records below it; walks take the counts at their
+    // word, so a page whose claims the file cannot hold is no page.
+    const PageView page(block->data(), recordLength_);
+    if (page.Count() > MaxRecordsPerPage || page.Claimed() > GetRecordCapacity())
         return nullptr;
     return cache.Insert(this, offset, std::move(*block));
+}
+
+uint64_t QDBFile::GetRecordCapacity() const {
+    return uint64_t(fileSize_) / GetPageSize() * MaxRecordsPerPage;
 }
 
 std::optional<std::vector<uint8_t>> QDBFile::ReadBlock(uint64_t offset, size_t size) {

@@ -37,6 +37,13 @@ public:
     uint32_t Count() const { return ReadLE32(page_ + 4); }
     uint32_t Child(uint32_t i) const { return ReadLE32(page_ + ChildOffsetsAt + 4 * i); }
     uint32_t Subtree(uint32_t i) const { return ReadLE32(page_ + SubtreeCountsAt + 4 * i); }
+    // The records the page claims: its own and those of its subtrees.
+    uint64_t Claimed() const {
+        uint64_t claimed = Count();
+        for (uint32_t i = 0; i <= Count(); ++i)
+            claimed += Subtree(i);
+        return claimed;
+    }
     const uint8_t* Record(uint32_t i) const { return page_ + RecordOffset(i); }
     size_t RecordOffset(uint32_t i) const { return PageHeaderSize + size_t(i) * recordLength_; }
 
@@ -67,9 +74,12 @@ public:
         return PageHeaderSize + size_t(MaxRecordsPerPage) * recordLength_;
     }
 
+    // The most records the file can hold: full pages of this record length, end to end.
+    uint64_t GetRecordCapacity() const;
+
     // The descrambled page at `offset`, pinned in the cache; release it with Cache::Release.
-    // Nothing when the file is not open, the page does not lie in the file or claims more
-    // records than a page holds.
+    // Nothing when the file is not open, the page does not lie in the file, claims more records
+    // than a page holds or, with its subtrees, more than the file holds.
     const uint8_t* GetPage(uint32_t offset);
     // Reads and descrambles one block; nothing when it does not lie wholly in the file.
     std::optional<std::vector<uint8_t>> ReadBlock(uint64_t offset, size_t size);

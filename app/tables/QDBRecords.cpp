@@ -15,14 +15,17 @@ void QDBRecords::ClearBuffer() {
     std::fill(buffer_.begin(), buffer_.end(), 0);
 }
 
-void QDBRecords::SetRecNo(int32_t n) {
+bool QDBRecords::SetRecNo(int32_t n) {
     recNo_ = n;
     const uint32_t length = file_->GetRecordLength();
     if (n < 1 || n > file_->GetRecordCount() || Locate(n, [&](const uint8_t* record) {
                                                     std::memcpy(buffer_.data(), record, length);
                                                     return false;
-                                                }) == 0)
+                                                }) == 0) {
         ClearBuffer();
+        return false;
+    }
+    return true;
 }
 
 void QDBRecords::ReadRun(int32_t n, const std::function<bool(const uint8_t* record)>& visit) {
@@ -52,6 +55,10 @@ int64_t QDBRecords::Locate(int32_t n, const std::function<bool(const uint8_t* re
             break;
         const PageView view(page.Page(), length);
         const uint32_t count = view.Count();
+        // A page must claim the records its parent counts below it: a damaged tree that leads
+        // elsewhere (back to a page above, for one) holds no record n.
+        if (view.Claimed() != uint64_t(total))
+            break;
         // A page that holds its whole subtree is a leaf: the record is found by its index, and
         // the records after it in the leaf are at hand while the page is pinned.
         if (total == count) {

@@ -18,8 +18,9 @@ public:
 
     QDBFile& File() const { return *file_; }
 
-    // Makes n current and copies record n (1 ... N); other numbers give a zero-filled record.
-    void SetRecNo(int32_t n);
+    // Makes n current and copies record n (1 ... N); other numbers, and records a damaged tree
+    // does not lead to, give a zero-filled record and false.
+    bool SetRecNo(int32_t n);
     // Hands records n, n + 1, ... to `visit` in place, while it answers true and records remain,
     // pinning each leaf page once for all its records; the current record stays as it was. The
     // record is valid during the call only.

@@ -268,11 +268,21 @@ void TQDBDataSet::ReadRows(int32_t recNo, const std::function<bool(const uint8_t
                      [&](const uint8_t* record) { return visit(record) && --left > 0; });
 }
 
-bool TQDBDataSet::GetFieldData(int32_t recNo, int fieldNo, void* buffer) {
+const QDB::RowField* TQDBDataSet::PositionOn(int32_t recNo, int fieldNo) {
     if (!cursor_ || fieldNo < 1 || fieldNo > FieldCount() || recNo < 1 || recNo > count_)
-        return false;
+        return nullptr;
     // The cursor keeps the record it copied last; rows read field by field copy it once.
     if (cursor_->GetRecNo() != recNo + offset_)
         cursor_->SetRecNo(recNo + offset_);
-    return fields_[fieldNo - 1]->FileField().GetNative(*cursor_, buffer) == TALVORA_S_OK;
+    return &fields_[fieldNo - 1]->FileField();
+}
+
+bool TQDBDataSet::GetFieldData(int32_t recNo, int fieldNo, void* buffer) {
+    const QDB::RowField* field = PositionOn(recNo, fieldNo);
+    return field && field->GetNative(*cursor_, buffer) == TALVORA_S_OK;
+}
+
+bool TQDBDataSet::GetFieldText(int32_t recNo, int fieldNo, char* buffer) {
+    const QDB::RowField* field = PositionOn(recNo, fieldNo);
+    return field && field->GetText(*cursor_, buffer) == TALVORA_S_OK;
 }

@@ -121,6 +121,9 @@ public:
     // Reads field fieldNo (1-based) of record recNo of the range in its native form: text into a
     // buffer of the field's GetTextCapacity(), a double or an int32_t. False without a value.
     bool GetFieldData(int32_t recNo, int fieldNo, void* buffer);
+    // The same field as zero-terminated text whatever its kind, into a buffer of its
+    // GetTextCapacity(): for readers that show or compare a field as text.
+    bool GetFieldText(int32_t recNo, int fieldNo, char* buffer);
     // Hands records recNo, recNo + 1, ... to `visit` in place while it answers true and records
     // remain, as GetFieldData would read them row by row, but without a page look-up per row.
     void ReadRows(int32_t recNo, const std::function<bool(const uint8_t* record)>& visit);
@@ -137,6 +140,9 @@ private:
     void InternalOpen();
     void InternalClose();
     void checkedSetRecNo(int32_t recNo);
+    // The cursor on record recNo of the range and the file's field fieldNo; nothing when either
+    // is out of range.
+    const QDB::RowField* PositionOn(int32_t recNo, int fieldNo);
     void ApplyFilter();
 
     std::string pathName_;

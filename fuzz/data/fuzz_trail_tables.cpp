@@ -5,11 +5,9 @@
 // point handed out may be anything but finite, and no line or picture may hold more than the
 // content table's bytes.
 
+#include "FuzzPages.h"
 #include "QdbFileStoreWriter.h"
 #include "TrailTablesWriter.h"
-#include "frame/Basis.h"
-#include "map/window/MapEvents.h"
-#include "platform/DeviceContext.h"
 #include "tables/DatabaseCodeword.h"
 #include "tables/QdbBase64Stream.h"
 #include "topics/trails/LineDataManager.h"
@@ -17,11 +15,6 @@
 #include "topics/trails/WayPoints.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-
-#include <QApplication>
-#include <QImage>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -34,27 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Folder() {
-    static const fs::path folder =
-        fs::temp_directory_path() / ("fuzz_trail_tables_" + std::to_string(getpid()));
-    return folder;
+    return FuzzPages::Folder("fuzz_trail_tables");
 }
-
-// Gauss-Krueger metres near the fuzzed values' usual range onto a 200 x 150 image.
-class ImageEvent : public MapEventInfo {
-public:
-    explicit ImageEvent(QImage& image) : dc_(image) {
-        handler = Handler::Paint;
-        canvas = &dc_;
-    }
-    QRect GetClientRect() const override { return QRect(0, 0, 200, 150); }
-    bool TransformCoords(const Coord& from, Coord& to) const override {
-        to = Coord{VSK_KIND_CLIENTPIXEL, 0, (from.y - 3500000) / 10, (5400000 - from.x) / 10};
-        return true;
-    }
-
-private:
-    Platform::ImageDeviceContext dc_;
-};
 
 // The page the layer and the painter draw for: the source, the manager and the selection.
 class Page : public TopInfoPage, public Wanderweg::TrailPage {
@@ -163,7 +137,7 @@ void ReadTables(const std::vector<std::string>& keys) {
     QImage image(200, 150, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
-        ImageEvent event(image);
+        FuzzPages::ImageEvent event(image);
         layer.OnPaint(event);
     }
     for (int y = 0; y < 150; y += 7)
@@ -174,20 +148,8 @@ void ReadTables(const std::vector<std::string>& keys) {
 
 } // namespace
 
-// fontconfig keeps a few bytes of its set-up to the end of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application, the application object and the folder stay for the run.
-    static auto* application = new QApplication(*argc, *argv);
-    static auto* basis = new Modul::Basis;
-    static_cast<void>(application);
-    basis->SetSingleInstanceApp(false);
-    basis->SetBaseFolder(Folder());
-    fs::create_directories(Folder() / "DATEN");
+    FuzzPages::Start(argc, argv, Folder(), false);
     // What stays for the run (the pooled content dataset, the page cache) is set up here once,
     // before the leak checks of the inputs.
     const uint8_t warmUp[] = {0x1F, 3, 0x41, 0x42, 2, 1, 0, 0, 0, 7};

@@ -162,6 +162,13 @@ TEST_F(VaskChm, WithoutAHandlerOrForOtherCommandsTheAnswerIsZero) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "arguments"));
 }
 
+// A failure inside, here the program look-up running out of memory, answers 0 to the caller.
+TEST_F(VaskChm, NoExceptionLeavesTheLibrary) {
+    setHooks([](char*, size_t) -> int { throw std::bad_alloc(); }, nullptr);
+    EXPECT_EQ(helpA(0, "/tmp/x.chm", VSK_HH_DISPLAY_TOPIC, 0), 0u);
+    EXPECT_EQ(helpW(0, L"/tmp/x.chm", VSK_HH_DISPLAY_TOPIC, 0), 0u);
+}
+
 TEST_F(VaskChm, FindsTheDesktopsDefaultProgramForChmFiles) {
     const std::filesystem::path config = dir.Path() / "config", data = dir.Path() / "data";
     const EnvVar configHome("XDG_CONFIG_HOME", config.string());

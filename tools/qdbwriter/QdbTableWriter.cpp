@@ -229,4 +229,25 @@ bool QdbTableWriter::Write(const std::filesystem::path& path, const WriteOptions
     return true;
 }
 
+std::vector<uint8_t> BuildSelfChildTable(const QdbTableWriter& writer, const std::string& codeword,
+                                         uint32_t child, uint32_t claimed, size_t fileSize) {
+    std::vector<uint8_t> bytes = writer.Build({std::string(), PageSlots});
+    const uint32_t root = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24;
+    const uint32_t tableSize =
+        bytes[12] | bytes[13] << 8 | bytes[14] << 16 | uint32_t(bytes[15]) << 24;
+    PutLE32(bytes, root + 8 + 4 * child, root);
+    PutLE32(bytes, root + 1028 + 4 * child, claimed);
+    // Scrambled as the writer scrambles: the field table and the one page, each a block.
+    const auto scramble = [&](size_t at, size_t size) {
+        std::vector<uint8_t> block(bytes.begin() + at, bytes.begin() + at + size);
+        ScrambleBlock(block, codeword);
+        std::copy(block.begin(), block.end(), bytes.begin() + at);
+    };
+    scramble(16, tableSize);
+    scramble(root, bytes.size() - root);
+    if (bytes.size() < fileSize)
+        bytes.resize(fileSize, 0);
+    return bytes;
+}
+
 } // namespace QdbWriter

@@ -60,4 +60,10 @@ private:
 // Scrambles one block in place so that the reader's descrambling gives it back.
 void ScrambleBlock(std::vector<uint8_t>& block, const std::string& codeword);
 
+// A damaged table: the writer's records (at most 254) in one root page whose child number
+// `child` is the page itself and claims `claimed` records below it, zero-padded to at least
+// `fileSize` bytes (room for more pages than the one).
+std::vector<uint8_t> BuildSelfChildTable(const QdbTableWriter& writer, const std::string& codeword,
+                                         uint32_t child, uint32_t claimed, size_t fileSize);
+
 } // namespace QdbWriter

@@ -314,12 +314,15 @@ RenderHeights(const Terrain& terrain, const Extent& e,
         for (int x = 0; x < e.width; ++x) {
             const auto [easting, northing] =
                 toTerrain(e.left + x * e.metresPerPixel, e.top - y * e.metresPerPixel);
-            // 0 means no data; every point has a height here.
-            const double dm = std::round(terrain.Height(easting, northing) * 10);
             image.pixels[size_t(y) * size_t(e.width) + size_t(x)] =
-                uint32_t(std::clamp(dm, 1.0, 65535.0));
+                HeightSample(terrain.Height(easting, northing));
         }
     return image;
+}
+
+uint16_t HeightSample(double metres) {
+    // 0 means no data; every point has a height here.
+    return uint16_t(std::clamp(std::round(metres * 10), 1.0, 32767.0));
 }
 
 } // namespace SampleData

@@ -51,6 +51,10 @@ std::vector<uint8_t> ManyLayerTable();
 
 VskFixture::Image RenderMap(const Terrain& terrain, const Extent& extent, const MapLook& look);
 
+// A height in metres as a height map's sample: decimetres as the elevation model reads them,
+// signed 16-bit, held within 1 (0 means no data) ... 32767.
+uint16_t HeightSample(double metres);
+
 // Heights in decimetres at grid points: pixel (x, y) holds the height at its top left corner,
 // the point the engine's georeference puts on the pixel and the elevation model reads it as.
 // The point is handed to `toTerrain` first, which puts it into the terrain's zone.

@@ -277,8 +277,9 @@ bool TQuarnet_BrowserServer::ServeStoredFile(std::string_view path,
     if (!firstRow || !length || *length < 0 || !content_)
         return false;
 
-    // The content table's page counts are not checked against its pages: it may claim rows it
-    // does not hold, and pages that are each other's children give the same rows many times.
+    // The content table's page counts are checked only against what its file can hold: it may
+    // claim rows its pages do not hold, and pages that are each other's children give the same
+    // rows many times.
     // No stored file can be larger than the table's file, though, so LENGTH is cut to that, and
     // the reply grows only by the rows actually decoded. A file with bytes needs its first row in
     // the table: the rows are read by number, never from wherever the table stood last.

@@ -42,8 +42,8 @@ bool TreeDataReader::SetRecNo(int n) {
     recNo_ = n;
     if (!cursor_)
         return false;
-    cursor_->SetRecNo(n);
-    return n >= 1 && !cursor_->IsEOF();
+    // A damaged table can claim records its pages do not hold: the walk ends at the first.
+    return cursor_->SetRecNo(n);
 }
 
 int TreeDataReader::GetLevel() {

@@ -67,10 +67,16 @@ int GetDHMHeight(const Coord& point) {
     Coord pixel{VSK_KIND_MAPPIXEL, map, 0, 0};
     if (!VSK_TransformCoords(&corner, &pixel))
         return 0;
-    // Fractions of the cell east and north in 1/256; one pixel right is 40 m east, one pixel
-    // up 40 m north.
-    const int a = int((at.y - e0) * 0.025 * 256);
-    const int b = int((at.x - n0) * 0.025 * 256);
+    // Fractions of the cell east and north; one pixel right is 40 m east, one pixel up 40 m
+    // north. Far out (or no number) the corner loses the point's digits and the fraction leaves
+    // the cell: no height there.
+    const double east = (at.y - e0) * 0.025;
+    const double north = (at.x - n0) * 0.025;
+    if (!(east >= 0 && east <= 1 && north >= 0 && north <= 1))
+        return 0;
+    // In 1/256.
+    const int a = int(east * 256);
+    const int b = int(north * 256);
     const struct {
         int dx, dy, weight;
     } samples[] = {

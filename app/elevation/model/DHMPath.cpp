@@ -18,11 +18,25 @@ Coord GaussKrueger(double longitude, double latitude, DWORD zone) {
     return out;
 }
 
+// Zone z reaches from 3z - 1.5 to 3z + 1.5 degrees east; the last one ends round the globe.
+constexpr double kLastZone = 120;
+
+// The zone a Gauss-Krueger easting carries in its millions. None (0) for an easting that is no
+// number and west of 1.5 degrees east: the walk takes zone 0 for "no zone", and a negative
+// zone has no number at all.
+DWORD ZoneOf(double easting) {
+    const double zone = std::floor(easting * 0.000001);
+    return zone >= 1 && zone <= kLastZone ? DWORD(zone) : 0;
+}
+
 } // namespace
 
 bool DHM_Path::AddPoint(const Coord& point) {
     Coord geographic{VSK_KIND_BESSEL, 0, 0, 0};
     if (!VSK_TransformCoords(&point, &geographic))
+        return false;
+    // The walk counts in zones: a point in none cannot be walked to.
+    if (ZoneOf(GaussKrueger(geographic.x, geographic.y, 0).y) == 0)
         return false;
     // The walk that measures the new point reads the distances of the whole path: until its
     // own is known the point holds its predecessor's.
@@ -30,6 +44,11 @@ bool DHM_Path::AddPoint(const Coord& point) {
         {geographic.x, geographic.y, points_.empty() ? 0.0f : points_.back().distance});
     if (points_.size() > 1)
         points_.back().distance = MeasureLastPoint();
+    // A distance beyond a float's range would make every position along the path no number.
+    if (!std::isfinite(points_.back().distance)) {
+        points_.pop_back();
+        return false;
+    }
     return true;
 }
 
@@ -100,14 +119,15 @@ void DHM_PathWalker::SetUpSegment() {
     const auto& points = path_->Points();
     const DHM_Point& point = points[index_];
     vertex_ = GaussKrueger(point.x, point.y, 0);
-    vertex_.context = DWORD(std::floor(vertex_.y * 0.000001));
+    vertex_.context = ZoneOf(vertex_.y);
     end_ = totalDistance_ == 0
                ? 0
                : int(totalSteps_ * (point.distance - Distance(0)) / totalDistance_ + 0.5);
     const DWORD oldZone = previousVertex_.context;
     const DWORD newZone = vertex_.context;
     crossing_ = 0;
-    if (oldZone == 0 || oldZone == newZone)
+    crosses_ = oldZone != 0 && oldZone != newZone;
+    if (!crosses_)
         return;
     // The boundary next to the previous vertex on the side of the new zone: zone z reaches
     // from 3z - 1.5 to 3z + 1.5 degrees east.
@@ -122,7 +142,7 @@ void DHM_PathWalker::SetUpSegment() {
 Coord DHM_PathWalker::Interpolated() {
     const double e = double(current_ - start_) / double(end_ - start_);
     currentDistance_ = (1 - e) * Distance(index_ - 1) + e * Distance(index_);
-    if (crossing_ == 0)
+    if (!crosses_)
         return Between(previousVertex_, vertex_, e, vertex_.context);
     if (e >= crossing_)
         return Between(crossingNew_, vertex_, (e - crossing_) / (1 - crossing_), vertex_.context);

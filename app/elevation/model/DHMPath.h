@@ -27,7 +27,8 @@ enum : DWORD {
 class DHM_Path {
 public:
     // Converts the point to geographic Bessel coordinates and appends it with its distance
-    // along the path; a point that does not convert is not added (false).
+    // along the path; a point that does not convert, lies in no Gauss-Krueger zone (west of
+    // 1.5 degrees west) or lies no finite distance away is not added (false).
     bool AddPoint(const Coord& point);
     void Clear() { points_.clear(); }
     // The point (kind 2) at a distance along the path: interpolated within a segment of at
@@ -94,8 +95,10 @@ private:
     int state_ = 3;
     Coord saved_{};
     int savedState_ = 3;
-    // The crossing of the zone boundary, in the old and the new zone, and the fraction of the
-    // segment where it lies (0: the segment stays in one zone).
+    // Whether the segment changes zone; then the crossing of the zone boundary, in the old and
+    // the new zone, and the fraction of the segment where it lies (0 for a segment that starts
+    // on the boundary).
+    bool crosses_ = false;
     Coord crossingOld_{};
     Coord crossingNew_{};
     double crossing_ = 0;

@@ -113,16 +113,20 @@ double MapWindow::GetZoomFactor() {
     return window ? window->GetZoomFactor() : 1.0;
 }
 
+double MapWindow::ClampedZoom(double zoom) const {
+    if (zoom < MinZoom)
+        return MinZoom;
+    if (MaxZoom > 0 && zoom > MaxZoom)
+        return MaxZoom;
+    return zoom;
+}
+
 void MapWindow::SetZoomFactor(double zoom, const std::optional<Coord>& center) {
     TVaskWindow* window = GetVaskWindow();
     if (!window)
         return;
-    if (zoom < MinZoom)
-        zoom = MinZoom;
-    else if (MaxZoom > 0 && zoom > MaxZoom)
-        zoom = MaxZoom;
     const std::optional<Coord> taken = DefaultCoordBeforeChange(center);
-    window->SetZoomFactor(zoom, center);
+    window->SetZoomFactor(ClampedZoom(zoom), center);
     StoreAfterChange(taken);
     ShowMapPage();
 }
@@ -134,6 +138,10 @@ void MapWindow::SetMap(const std::string& path, double zoom, const std::optional
         window = ShowMapPage();
     if (!window)
         return;
+    // Zoom 0 keeps the zoom asked for last; any other stays in the program's range, whoever
+    // asks (map links come from online pages too).
+    if (zoom != 0)
+        zoom = ClampedZoom(zoom);
     const std::optional<Coord> taken = DefaultCoordBeforeChange(center);
     if (!path.empty())
         window->SetMap(path, zoom, center);

@@ -73,6 +73,8 @@ public:
     DataPageInfo& Page() { return page_; }
 
 private:
+    // The zoom held within MinZoom ... MaxZoom (MaxZoom only while it is greater than 0).
+    double ClampedZoom(double zoom) const;
     // The coordinate as a Gauss-Krueger point (kind 1, context 0).
     std::optional<Coord> ToDefaultCoord(const Coord& coordinate);
     // The coordinate's Gauss-Krueger point taken now, stored after the view changed.

@@ -68,14 +68,14 @@ Match Lookup(TQDBDataSet& data, int fieldNo, std::string_view text) {
         return {};
     std::vector<char> buffer(data.Field(fieldNo - 1).FileField().GetTextCapacity());
     const auto name = [&](int32_t recNo) {
-        if (!data.GetFieldData(recNo, fieldNo, buffer.data()))
+        if (!data.GetFieldText(recNo, fieldNo, buffer.data()))
             return std::string();
         return std::string(TrimRight(buffer.data()));
     };
     int32_t lo = 1;
     int32_t hi = count;
     while (lo < hi) {
-        const int32_t mid = (lo + hi) / 2;
+        const int32_t mid = lo + (hi - lo) / 2;
         if (Greater(name(mid), text))
             hi = mid;
         else
@@ -388,7 +388,7 @@ void TOrtStraHausTabCard::EditChange(int level) {
 void TOrtStraHausTabCard::SelectGridCellClick(int row) {
     const TQDBField& name = data_.FieldByName("NAME");
     std::vector<char> text(name.FileField().GetTextCapacity());
-    if (!data_.GetFieldData(row + 1, name.FieldNo(), text.data()))
+    if (!data_.GetFieldText(row + 1, name.FieldNo(), text.data()))
         return;
     const int level = level_;
     edits_[static_cast<size_t>(level)]->setText(Platform::FromAnsi(Trimmed(text.data())));

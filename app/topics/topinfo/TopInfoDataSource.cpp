@@ -64,31 +64,29 @@ TopInfoDataSource_QDB32::RI::RI(TopInfoDataSource_QDB32& source, const QDB::QDBR
 }
 
 bool TopInfoDataSource_QDB32::RI::Start() {
-    records_.FindKey(prefix_.data(), prefix_.size(), true);
-    return SkipToAccepted();
+    return records_.FindKey(prefix_.data(), prefix_.size(), true) && SkipToAccepted();
 }
 
 bool TopInfoDataSource_QDB32::RI::SkipToAccepted() {
     // Category records begin with a blank and are no objects: only a prefix that begins with a
     // blank asks for them.
     const bool categories = !prefix_.empty() && prefix_.front() == ' ';
-    for (int32_t n = records_.GetRecNo(); n >= 1 && n <= records_.File().GetRecordCount();
-         records_.SetRecNo(++n)) {
+    // The walk ends at the last record, or at the first one a damaged table claims but does
+    // not hold.
+    do {
         const std::string index = index_.GetText();
         if (index.compare(0, prefix_.size(), prefix_) != 0)
             return false;
-        if (!categories && !index.empty() && index.front() == ' ')
-            continue;
-        if (source_.Accept(records_))
+        const bool category = !index.empty() && index.front() == ' ';
+        if ((categories || !category) && source_.Accept(records_))
             return true;
-    }
+    } while (records_.SetRecNo(records_.GetRecNo() + 1));
     return false;
 }
 
 bool TopInfoDataSource_QDB32::RI::Next() {
     const int32_t previous = records_.GetRecNo();
-    records_.SetRecNo(previous + 1);
-    if (SkipToAccepted())
+    if (records_.SetRecNo(previous + 1) && SkipToAccepted())
         return true;
     records_.SetRecNo(previous);
     return false;

@@ -127,15 +127,14 @@ bool TopInfoClickableLayer::PaintPrefix(MapEventInfo& event, const std::string& 
     do {
         const std::string key = it->GetKey();
         // A key that merely begins with the selected one ("120" for "12") is another object.
-        if (exact && Platform::TrimBlanks(key) != Platform::TrimBlanks(prefix))
-            continue;
-        TopInfoBaseCatPainter* painter = FindPainter(key);
-        if (!painter)
-            continue;
-        TopInfoPaintContext context{event, *it, selected};
-        std::unique_ptr<TopInfoClickableObject> object = painter->Paint(context);
-        if (object && event.IsScreen())
-            objects_.push_back(std::move(object));
+        const bool other = exact && Platform::TrimBlanks(key) != Platform::TrimBlanks(prefix);
+        if (TopInfoBaseCatPainter* painter = other ? nullptr : FindPainter(key)) {
+            TopInfoPaintContext context{event, *it, selected};
+            std::unique_ptr<TopInfoClickableObject> object = painter->Paint(context);
+            if (object && event.IsScreen())
+                objects_.push_back(std::move(object));
+        }
+        // Objects left out count too: a walk over many of them can still be cut short.
         if (Aborted())
             return false;
     } while (it->Next());

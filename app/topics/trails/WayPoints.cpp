@@ -23,8 +23,7 @@ void WayPoints::Select(const std::string& key) {
     first_ = cursor_.GetRecNo();
     const int32_t records = file_->GetRecordCount();
     for (int32_t n = first_; n <= records; ++n) {
-        cursor_.SetRecNo(n);
-        if (Platform::TrimBlanks(index_.GetText()) != key)
+        if (!cursor_.SetRecNo(n) || Platform::TrimBlanks(index_.GetText()) != key)
             break;
         ++count_;
     }

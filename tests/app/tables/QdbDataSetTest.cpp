@@ -245,8 +245,9 @@ std::string WriteHandTree(const TestSupport::TempDir& dir, const std::vector<Han
 }
 } // namespace
 
-// Damaged trees whose counts promise more records than they hold (so wrong numbers stay below
-// the record count): the filter's range is what the pages show, or empty, never negative.
+// Damaged trees whose counts promise more records than they hold, though no more than their
+// files could (so wrong numbers stay below the record count): the filter's range is what the
+// pages show, or empty, never negative.
 TEST(QdbDataSet, FilterFirstOnDamagedTrees) {
     TestSupport::TempDir dir;
     struct Case {
@@ -256,10 +257,10 @@ TEST(QdbDataSet, FilterFirstOnDamagedTrees) {
     };
     const std::vector<Case> cases = {
         // A key search for B that went round again would count A once more each time.
-        {"root is its own child before B", {{"ABC", {{1, 0}}, {{3, 1000}}}}, 1},
+        {"root is its own child before B", {{"ABC", {{1, 0}}, {{3, 200}}}}, 1},
         // The search for B ends in the child at number 52, the end of the range is number 3.
         {"child counts more than its parent says",
-         {{"BC", {{0, 1}}, {{0, 1}, {2, 1000}}}, {"AB", {}, {{0, 50}}}},
+         {{"BC", {{0, 1}}, {{0, 1}, {2, 200}}}, {"AB", {}, {{0, 50}}}},
          0},
     };
     for (const Case& c : cases) {

@@ -117,6 +117,8 @@ TEST(QdbFile, DamagedFilesDoNotOpen) {
         {"unknown field type", [](auto& b) { b[16 + 5 + 2] = 9; }},
         {"root past the end", [=](auto& b) { PutLE32(b, 4, uint32_t(b.size()) - 100); }},
         {"root page claims 255 records", [=](auto& b) { PutLE32(b, root + 4, 255); }},
+        {"root page claims more records than the file's pages hold",
+         [=](auto& b) { PutLE32(b, root + 1028, uint32_t(b.size() / 2048 * 254)); }},
         {"subtree counts above 32 bits",
          [=](auto& b) {
              PutLE32(b, root + 1028, 0xFFFFFFFF);

@@ -167,6 +167,11 @@ protected:
         }
         std::ofstream(dir_.Path() / "INFO2.QDB", std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        // Room for the claimed rows, so that the claim is one the file could hold: the rows are
+        // simply not in its pages.
+        const size_t pageSize = 2048 + 254 * size_t(table.RecordLength());
+        std::filesystem::resize_file(dir_.Path() / "INFO2.QDB",
+                                     ((rows.size() + claimed) / 254 + 2) * pageSize);
     }
 
     std::unique_ptr<TQuarnet_BrowserServer> Start(Settings settings = {}) {
@@ -374,7 +379,7 @@ TEST_F(BrowserServerTest, WrongRowNumbersAndLengthsNeverSendStrayBytes) {
 // is its own child gives its rows without end: the reply holds the rows there are, never more
 // than the table's file, and the server goes on serving.
 TEST_F(BrowserServerTest, ContentTableClaimingRowsItDoesNotHoldGivesOnlyItsRows) {
-    constexpr uint32_t kClaimed = 0x7FFFFF00;
+    constexpr uint32_t kClaimed = 2000;
     std::vector<std::string> rows;
     std::string bytes;
     for (uint32_t seed = 20; seed < 20 + 254; ++seed) {

@@ -167,6 +167,30 @@ TEST_F(BrowserPagesTest, WithoutTheTableTheTreeIsEmptyAndNoPageIsShown) {
     EXPECT_TRUE(control_->navigated.empty());
 }
 
+TEST_F(BrowserPagesTest, ADamagedTableClaimingRecordsItDoesNotHoldGivesNoPhantomNodes) {
+    QdbWriter::QdbTableWriter table({{"TEXT", QdbWriter::Text, 30},
+                                     {"FILENAME", QdbWriter::Text, 40},
+                                     {"EBENE", QdbWriter::Number, 2}});
+    table.AddRecord({"Eintrag", "Talvora/seite.html", "1"});
+    const size_t pageSize = 2048 + 254 * size_t(table.RecordLength());
+    // The root page is its own first child and claims records below itself: more than the
+    // file can hold, or as many as ten pages hold, none of them in a page.
+    struct Case {
+        const char* what;
+        uint32_t claimed;
+        size_t fileSize;
+    } cases[] = {{"beyond the file", 5000, 0}, {"within the file's room", 2000, 10 * pageSize}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes =
+            QdbWriter::BuildSelfChildTable(table, DatabaseCodeword(), 0, c.claimed, c.fileSize);
+        std::ofstream(dir_.Path() / "DATEN" / "ATLAS.QDB", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        TTreeTabCard card(nullptr, false);
+        EXPECT_EQ(card.Tree()->topLevelItemCount(), 0);
+    }
+}
+
 TEST_F(BrowserPagesTest, BackForwardBarJoinsEachNewControlOnceAndFollowsItsReports) {
     Modul::Browser_AddForwardBack::Create();
     const auto bars = [](QWidget& owner) {

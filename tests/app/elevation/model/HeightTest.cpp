@@ -113,6 +113,16 @@ TEST_F(Heights, BilinearRowsWorkedByHand) {
     }
 }
 
+TEST_F(Heights, PointsSoFarOutThatNoCellHoldsThemHaveNoHeight) {
+    SetDHMMapSlot(3, Open(SmallGrid(3, 100)));
+    // Far out, the cell's corner loses the point's digits: the point lies outside its cell.
+    for (const auto& [north, east] : std::vector<std::pair<double, double>>{
+             {1e190, 3500000}, {5500000, 1e190}, {-1e300, -1e300}, {5500000, 1e17}}) {
+        SCOPED_TRACE(std::to_string(north) + " " + std::to_string(east));
+        EXPECT_EQ(GetDHMHeight({VSK_KIND_GK, 3, north, east}), 0);
+    }
+}
+
 TEST_F(Heights, NearestSampleAsGdalReadsTheGrid) {
     // A grid of varied heights, as a height map and as an ASCII grid whose cells are centred on
     // the grid points (GDAL takes a cell as an area; the grid point is its centre).

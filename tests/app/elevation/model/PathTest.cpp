@@ -188,6 +188,42 @@ TEST_F(PathTest, WalkerStepsBetweenVerticesWithTheIntermediateFlag) {
     EXPECT_GT(outputs.size(), 25u);
 }
 
+TEST(Path, AVertexOnItsZonesWesternEdgeStillCrosses) {
+    // The middle vertex lies on 10.5 degrees east, the western edge of zone 4.
+    const std::vector<LonLat> points{{11.0, 48.7}, {10.5, 48.7}, {10.0, 48.7}};
+    for (const auto& way : {points, Reversed(points)}) {
+        SCOPED_TRACE(way.front().first);
+        DHM_Path path = PathOf(way);
+        ASSERT_EQ(path.Points().size(), 3u);
+        path.SetFlags(kDHMIntermediateSteps);
+        // Every output, taken back to longitude, lies on the way, one after the other.
+        double previous = way.front().first;
+        const double direction = way.back().first > way.front().first ? 1 : -1;
+        for (const Output& o : Walk(path, 100)) {
+            Coord geographic{VSK_KIND_BESSEL, 0, 0, 0};
+            ASSERT_TRUE(VSK_TransformCoords(&o.point, &geographic));
+            SCOPED_TRACE(std::to_string(o.step) + " state " + std::to_string(o.state) + " at " +
+                         std::to_string(geographic.x) + " zone " + std::to_string(o.point.context));
+            EXPECT_GE(direction * (geographic.x - previous), -1e-6);
+            EXPECT_NEAR(geographic.y, 48.7, 0.01);
+            previous = geographic.x;
+        }
+        EXPECT_NEAR(previous, way.back().first, 1e-6);
+    }
+}
+
+TEST(Path, PointsOutsideTheZonesAreNotAdded) {
+    DHM_Path path;
+    ASSERT_TRUE(path.AddPoint({VSK_KIND_BESSEL, 0, 9.0, 50.0}));
+    // West of 1.5 degrees west the zone would be negative; the engine puts the next degrees
+    // into zone 0, which stands for "none".
+    for (const double longitude : {-2.0, -1.0}) {
+        SCOPED_TRACE(longitude);
+        EXPECT_FALSE(path.AddPoint({VSK_KIND_BESSEL, 0, longitude, 50.0}));
+    }
+    EXPECT_EQ(path.Points().size(), 1u);
+}
+
 TEST(Path, PointsOfEveryKind) {
     const Coord gk{VSK_KIND_GK, 3, 5540000, 3450000};
     const Coord wgs84{VSK_KIND_WGS84, 0, 8.1, 49.5};

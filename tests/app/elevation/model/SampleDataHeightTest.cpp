@@ -1,6 +1,7 @@
 // The elevation model over the sample data set: Create finds the height maps without regard to
 // case and fills the slots, and the heights at grid points are the builder's terrain heights.
 
+#include "MapRenderer.h"
 #include "SampleDataSet.h"
 #include "Terrain.h"
 
@@ -129,3 +130,13 @@ TEST_F(SampleDataHeights, NoMapsNoHeights) {
 }
 
 } // namespace
+
+// The builder writes what the model reads back: no height as 0, heights as signed decimetres.
+TEST(SampleDataHeightSamples, StayWithinTheSignedRangeTheModelReads) {
+    const struct {
+        double metres;
+        int16_t read;
+    } cases[] = {{0, 1}, {-20, 1}, {421.26, 4213}, {3276.7, 32767}, {5000, 32767}};
+    for (const auto& c : cases)
+        EXPECT_EQ(int16_t(SampleData::HeightSample(c.metres)), c.read) << c.metres;
+}

@@ -716,6 +716,16 @@ TEST_F(MapModuleTest, ZoomClamp) {
         module.MaxZoom = c.maxZoom;
         module.SetZoomFactor(c.zoom, std::nullopt);
         EXPECT_EQ(window->RequestedZoom(), c.used);
+        // A map of the sequence, or a link's zoom for the current map, is held the same way.
+        for (const char* path : {"\\FEHLT.VSK", ""}) {
+            SCOPED_TRACE(path);
+            module.SetZoomFactor(1.0, std::nullopt);
+            module.SetMap(path, c.zoom, std::nullopt, false);
+            EXPECT_EQ(window->RequestedZoom(), c.used);
+        }
+        // With a map, zoom 0 keeps the one asked for last.
+        module.SetMap("\\FEHLT.VSK", 0, std::nullopt, false);
+        EXPECT_EQ(window->RequestedZoom(), c.used);
     }
 }
 

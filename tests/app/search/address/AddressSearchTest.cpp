@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -119,6 +120,25 @@ TEST(AddressLookup, CompletesToTheNeighbourWithTheLongerCommonBeginning) {
         EXPECT_EQ(match.name, c.name ? c.name : "");
         EXPECT_EQ(match.common, c.common);
     }
+}
+
+TEST(AddressLookup, ATableClaimingMoreThanTwoToTheThirtyRecordsEnds) {
+    TestSupport::TempDir dir;
+    // One real record behind 2^30 + 2^29 claimed ones, in a sparse file with room for them all.
+    QdbWriter::QdbTableWriter writer({{"NAME", QdbWriter::Text, 1}});
+    writer.AddRecord({"Z"});
+    const uint32_t claimed = (1u << 30) + (1u << 29);
+    const std::vector<uint8_t> bytes =
+        QdbWriter::BuildSelfChildTable(writer, DatabaseCodeword(), 0, claimed, 0);
+    const auto path = dir.Path() / "ADRESSEN.QDB";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::filesystem::resize_file(path, (uint64_t(claimed) / 254 + 1) * (2048 + 254));
+    Opened t(path);
+    ASSERT_EQ(t.data.RecordCount(), int32_t(claimed) + 1);
+    const AddressSearch::Match match = AddressSearch::Lookup(t.data, 1, "A");
+    EXPECT_EQ(match.recNo, t.data.RecordCount());
+    EXPECT_EQ(match.name, "Z");
 }
 
 TEST(AddressLookup, ChildPrefixes) {
@@ -302,6 +322,32 @@ TEST_F(AddressPage, TextSetByCodeRunsNoSearch) {
     EXPECT_EQ(card->EditPLZ->text(), "");
     EXPECT_EQ(card->Prefix(1), "");
     EXPECT_TRUE(map.centres.empty());
+}
+
+TEST_F(AddressPage, ANameStoredAsANumberIsTypedAndChosenAsItsText) {
+    card.reset();
+    // House numbers stored as numbers of six places with one decimal: their text is narrower
+    // than a double.
+    QdbWriter::QdbTableWriter writer({{"KEY", QdbWriter::Text, 24},
+                                      {"NAME", QdbWriter::Number, 6, 1},
+                                      {"ADD_ID", QdbWriter::Text, 4},
+                                      {"PLZ", QdbWriter::Text, 6},
+                                      {"REWERT", QdbWriter::Number, 10},
+                                      {"HOWERT", QdbWriter::Number, 10}});
+    writer.AddRecord({"G 12.5", "12.5", "10", "79001", "350010000", "555010000"});
+    writer.AddRecord({"G 7", "7", "11", "79002", "350020000", "555020000"});
+    const auto path = dir.Path() / "ZAHLEN.QDB";
+    ASSERT_TRUE(writer.Write(path, {DatabaseCodeword()}));
+    Build(path);
+    Type(card->EditOrt, "1");
+    EXPECT_EQ(card->EditOrt->text(), "12.5");
+    EXPECT_EQ(card->EditPLZ->text(), "79001");
+    QTest::mouseClick(
+        card->SelectGrid->viewport(), Qt::LeftButton, {},
+        card->SelectGrid->visualRect(card->SelectGrid->model()->index(1, 1)).center());
+    EXPECT_EQ(card->EditOrt->text(), "7");
+    EXPECT_EQ(card->EditPLZ->text(), "79002");
+    EXPECT_EQ(prompts.beeps, 0);
 }
 
 TEST_F(AddressPage, AMissingTableIsReportedByItsField) {

@@ -374,6 +374,28 @@ TEST(TopInfoAreaPainter, EscapeStopsTheObjectWalkAndTheVertexWalk) {
     EXPECT_TRUE(Drawn(image).isEmpty());
 }
 
+TEST(TopInfoLayer, EscapeStopsAWalkOverObjectsThatAreLeftOut) {
+    ScopedEscape escape;
+    // Objects without a painter, then one with: Escape pressed before the walk reaches it.
+    std::vector<Object> objects;
+    for (int i = 0; i < 20; ++i)
+        objects.push_back({"X" + std::to_string(i), 0, 0});
+    objects.push_back({"Y", 5, 5});
+    MemorySource source(objects);
+    TTopInfoFrame frame;
+    frame.SetDataSource(&source);
+    RecordingPainter painter(&frame);
+    frame.Layer().RegisterPainter("Y", &painter);
+    frame.Layer().SetShowMode(3);
+    escape.watcher.Set();
+    QImage image = Canvas();
+    {
+        ImageEvent event(image, true);
+        frame.Layer().OnPaint(event);
+    }
+    EXPECT_TRUE(painter.painted.empty());
+}
+
 TEST(TopInfoAreaPainter, AVertexTableWithoutHoWertFailsWhenThePainterIsMade) {
     VertexTable table({{"1", "10"}},
                       {{"INDEX", QdbWriter::Text, 8}, {"RE_WERT", QdbWriter::Number, 10}});

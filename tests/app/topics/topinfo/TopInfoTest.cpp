@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -232,6 +233,33 @@ TEST(TopInfoFrame, MissingAndEmptyTablesGiveAnEmptyPage) {
         f.frame.SetPageBase("TopInfo/");
         EXPECT_TRUE(f.browser.navigations.empty());
         EXPECT_EQ(f.selections, 0);
+    }
+}
+
+TEST(TopInfoFrame, ADamagedTableClaimingRecordsItDoesNotHoldEndsTheList) {
+    DataSet data;
+    QdbWriter::QdbTableWriter writer(kFields);
+    writer.AddRecord({"0101", "Kapelle", "", "3513000", "5413000"});
+    writer.AddRecord({"0102", "Linde", "", "3514000", "5414000"});
+    const size_t pageSize = 2048 + 254 * size_t(writer.RecordLength());
+    // The root page leads from between its two records back to itself and claims records
+    // there: more than the file can hold, or as many as ten pages hold, none of them in a page.
+    struct Case {
+        const char* what;
+        uint32_t claimed;
+        size_t fileSize;
+        QStringList names;
+    } cases[] = {{"beyond the file", 5000, 0, {}},
+                 {"within the file's room", 2000, 10 * pageSize, {"Kapelle"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes =
+            QdbWriter::BuildSelfChildTable(writer, DatabaseCodeword(), 1, c.claimed, c.fileSize);
+        std::ofstream(data.dir.Path() / "DATEN" / "BERGE1.QDB", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        TopInfoDataSource_QDB32 source("BERGE1");
+        Fixture f(source);
+        EXPECT_EQ(Names(f.frame.lstElements), c.names);
     }
 }
 
