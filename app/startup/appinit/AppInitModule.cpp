@@ -38,6 +38,7 @@
 #include "topics/landscape/TopInfoBerge.h"
 #include "topics/landscape/TopInfoLandschaft.h"
 #include "topics/topinfo/TopInfoDBrix.h"
+#include "topics/trailpages/TrailModules.h"
 
 #include <QLibraryInfo>
 
@@ -62,8 +63,14 @@ constexpr const char* kMyPlaceHost = "http://www.statistik.example";
 constexpr const char* kWikipediaHost = "http://de.wikipedia.org";
 // Host of the protected areas' online pages.
 constexpr const char* kNatureReserveHost = "http://www.naturschutz.example";
+// Host of the hiking and cycling trails' online pages.
+constexpr const char* kTrailHost = "www.wanderwege.example";
 
 } // namespace
+
+std::string TrailOnlineBase() {
+    return std::string("http://") + kTrailHost + "/bxcd/wanderwege.php?q=";
+}
 
 TAppInitModule::TAppInitModule(std::optional<std::filesystem::path> programFolder)
     : programFolder_(std::move(programFolder)) {
@@ -193,7 +200,11 @@ void TAppInitModule::InitApp() {
     // 30. The edition's rescue points and boundary stones.
     cd.AddRescuePoints();
     cd.AddBoundaryStones();
-    // 31. Handheld export; 32. boundaries; 33. hiking-trail page (not built yet).
+    // 31. Handheld export; 32. boundaries (not built yet).
+    // 33. The hiking-trail page, its online information, its "Weg speichern...".
+    Modul::Wanderweg::Create("Freizeit|Wanderwege");
+    Modul::Wanderweg_Online::Create(TrailOnlineBase());
+    Modul::Wanderweg::SaveAsZeichnen::Create();
     // 34. The edition's cycle trails.
     cd.AddCycleTrails();
     // 35. The start pages: the right page control shows its first tab.
