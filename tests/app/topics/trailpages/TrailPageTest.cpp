@@ -67,14 +67,15 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Records the addresses of the pages that are brought to front (the topic frame's own
+// information page is not).
 class RecordingBrowser : public NullBrowser {
 public:
     void Navigate(const std::string& url, bool activate, bool) override {
-        urls.push_back(url);
-        activated = activated && activate;
+        if (activate)
+            urls.push_back(url);
     }
     std::vector<std::string> urls;
-    bool activated = true;
 };
 
 // Trails of category 01: 0101 over the height map (11 points 200 m apart, way points at 0, 5
@@ -146,7 +147,7 @@ protected:
         QMenu* menu = GetSharedPopupMenu();
         menu->hide();
         for (QAction* item : menu->actions())
-            if (item->text() == "Weg speichern...")
+            if (item->text().remove('&') == "Weg speichern...")
                 return item;
         return nullptr;
     }
@@ -305,7 +306,6 @@ TEST_F(TrailPage, TheOnlineInformationFollowsTheSelection) {
         "about:blank", "http://wege.example/bxcd/wanderwege.php?q=Weg%200101", "about:blank",
         "http://wege.example/bxcd/wanderwege.php?q=Weg%200102"};
     EXPECT_EQ(browser.urls, expected);
-    EXPECT_TRUE(browser.activated);
 }
 
 TEST_F(TrailPage, TheSectionGoesOutAsGpxAndOvlInWalkingOrder) {

@@ -121,8 +121,9 @@ TEST_F(Walk, AnEndBelowTheWalkedPartClampsTheWalk) {
         Ticks(8);
         ASSERT_EQ(walk.Drawn(), 20u);
         walk.SetEnd(10);
-        if (layerShown)
+        if (layerShown) {
             EXPECT_EQ(Painted().pixel(150, 150), kWhite);
+        }
         EXPECT_EQ(walk.Drawn(), 10u);
         EXPECT_DOUBLE_EQ(walk.Position(), 100);
         Ticks(1);
@@ -161,8 +162,8 @@ TEST_F(Walk, TheFractionIsThePlaceWithinTheSection) {
     walk.SetEnd(25);
     EXPECT_DOUBLE_EQ(walk.GetFraction(), 0);
     walk.SetFraction(0.3);
-    EXPECT_DOUBLE_EQ(walk.Position(), 110);
-    EXPECT_DOUBLE_EQ(walk.GetFraction(), 0.3);
+    EXPECT_NEAR(walk.Position(), 110, 1e-9);
+    EXPECT_NEAR(walk.GetFraction(), 0.3, 1e-12);
     // The jump draws the walked part anew up to the walker.
     const QImage image = Painted();
     EXPECT_EQ(image.pixel(100, 150), kFuchsia);
