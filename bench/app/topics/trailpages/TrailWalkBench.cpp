@@ -5,22 +5,19 @@
 #include "topics/trailpages/AniDynaPainter.h"
 
 #include "MapWindowStub.h"
-#include "VskFixture.h"
-#include "map/window/DynaPaint.h"
+#include "ShownMapControl.h"
 #include "platform/Stream.h"
 
 #include <QApplication>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <filesystem>
 
 namespace {
 
-constexpr int kClientWidth = 1920;
-constexpr int kClientHeight = 1080;
+constexpr int kClientWidth = ShownMapControl::kClientWidth;
+constexpr int kClientHeight = ShownMapControl::kClientHeight;
 // The map's top left corner in Gauss-Krueger metres; one pixel is one metre.
 constexpr double kEast = 3500000;
 constexpr double kNorth = 5500000;
@@ -47,37 +44,21 @@ Wanderweg::LineData Trail() {
     return Wanderweg::LineData(stream, 0x0000FF);
 }
 
-// A shown map control of 1920 x 1080 client pixels over a georeferenced map, with the
-// live-painting link in front of its chain, as the main map window.
+// The map control of the main map window, one pixel a metre of Gauss-Krueger.
 class Window {
 public:
-    Window() {
-        VskFixture::MapSpec spec;
-        spec.tileWidth = 256;
-        spec.tileHeight = 256;
-        spec.image = VskFixture::MakeImage(kClientWidth, kClientHeight, 8, 5);
+    Window() : control(Spec()) {}
+
+    static VskFixture::MapSpec Spec() {
+        VskFixture::MapSpec spec = ShownMapControl::ClientSizedSpec();
         spec.georefType = 1;
         spec.georef = {kEast, kEast + kClientWidth, kNorth, kNorth - kClientHeight};
-        const auto path = std::filesystem::temp_directory_path() / "talvora_trailwalk_bench.vsk";
-        VskFixture::WriteFile(path, VskFixture::Write(spec).bytes);
-        window.setFrameStyle(QFrame::NoFrame);
-        window.resize(kClientWidth, kClientHeight);
-        window.show();
-        while (!window.windowHandle()->isExposed())
-            QApplication::processEvents();
-        window.SetMapFile(path, 1.0, std::nullopt);
-        std::filesystem::remove(path); // the engine holds the file open
-        DynaPaintManager::Install(window);
-        window.viewport()->repaint();
-        QApplication::processEvents();
+        return spec;
     }
+    bool HasClientSize() const { return control.HasClientSize(); }
 
-    bool HasClientSize() const {
-        return window.viewport()->size() == QSize(kClientWidth, kClientHeight);
-    }
-
-    TVaskWindow window{nullptr};
-    MapWindowStub stub{window};
+    ShownMapControl control;
+    MapWindowStub stub{control.window};
 };
 
 void WalkTick(benchmark::State& state) {
@@ -108,8 +89,8 @@ void FullRepaint(benchmark::State& state) {
     if (!w.HasClientSize())
         state.SkipWithError("the client area is not 1920 x 1080");
     for (auto _ : state) {
-        w.window.Invalidate();
-        w.window.viewport()->repaint();
+        w.control.window.Invalidate();
+        w.control.window.viewport()->repaint();
     }
 }
 BENCHMARK(FullRepaint)->Unit(benchmark::kMicrosecond);

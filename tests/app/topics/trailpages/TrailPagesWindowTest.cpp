@@ -21,14 +21,6 @@
 
 namespace {
 
-int Count(const QImage& image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    return n;
-}
-
 QImage MapPicture() {
     return Interface::GetMapWindow()->GetVaskWindow()->Backing().convertToFormat(
         QImage::Format_RGB32);
@@ -62,11 +54,17 @@ TEST(TrailPagesWindow, ATrailWalksOnTheMapAndACyclingTrailIsClickedThere) {
     EXPECT_EQ(hiking->lstVon->count(), 4);
     ASSERT_GT(hiking->Selected().GetPointCount(), 100u);
 
-    // The trail in its colour with the red start and the green end, around the start point.
+    // The trail in its colour with the red start and the green end, around the start point,
+    // on the start map zoomed in.
     Interface::GetMapWindow()->ShowMapPage();
+    Coord start;
+    ASSERT_TRUE(hiking->Selected().GetPoint(0, start));
+    Interface::GetMapWindow()->SetZoomFactor(8, start);
     const QRgb trail = qRgb(0, 90, 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Count(MapPicture(), trail) > 100; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(MapPicture(), qRgb(255, 0, 0)) > 20; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestSupport::CountPixels(MapPicture(), trail) > 100; },
+                                10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return TestSupport::CountPixels(MapPicture(), qRgb(255, 0, 0)) > 20; }, 5000));
 
     // The walk at full speed, with the profile open.
     TestSupport::SelectTab(program.window, QStringLiteral("Wanderwege"));
@@ -77,14 +75,18 @@ TEST(TrailPagesWindow, ATrailWalksOnTheMapAndACyclingTrailIsClickedThere) {
     hiking->trSpeed->setValue(100);
     QTest::mouseClick(hiking->chkAnimate, Qt::LeftButton);
     ASSERT_TRUE(hiking->Painter().IsRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hiking->Painter().Position() > 500; }, 20000));
-    EXPECT_GT(Count(MapPicture(), qRgb(255, 0, 255)), 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hiking->Painter().Position() > 2000; }, 20000));
+    EXPECT_GT(TestSupport::CountPixels(MapPicture(), qRgb(255, 0, 255)), 100);
     EXPECT_NEAR(profile->Position(), hiking->Painter().GetFraction(), 1e-9);
     EXPECT_GT(profile->Position(), 0);
-    profile->repaint();
-    EXPECT_NE(profile->Marker(), QPoint());
     QTest::mouseClick(hiking->chkAnimate, Qt::LeftButton);
     EXPECT_FALSE(hiking->Painter().IsRunning());
+    // A jump puts the walker and the profile's place at the fraction. (The tiny data set's
+    // height grid does not reach the trail, so no marker is drawn here; the offscreen tests
+    // check the marker on a grid of their own.)
+    hiking->Jump(0.5);
+    EXPECT_DOUBLE_EQ(profile->Position(), 0.5);
+    EXPECT_DOUBLE_EQ(hiking->Painter().GetFraction(), 0.5);
 
     // A cycling trail clicked on the map is selected in the cycling page, not the hiking page.
     TWegAni2Frame* cycling =
