@@ -31,17 +31,12 @@ struct Mark : DynaPainter {
 // The shown map control with the mark registered as a live painter.
 class Window {
 public:
-    Window() {
-        DynaPaintManager::Register(&mark);
-        control.window.viewport()->repaint();
-        QApplication::processEvents();
-    }
     ~Window() { DynaPaintManager::Unregister(&mark); }
 
     bool HasClientSize() const { return control.HasClientSize(); }
 
-    ShownMapControl control;
     Mark mark;
+    ShownMapControl control{ShownMapControl::ClientSizedSpec(), &mark};
 };
 
 void LiveRepaint(benchmark::State& state) {

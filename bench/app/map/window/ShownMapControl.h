@@ -26,7 +26,9 @@ public:
         return spec;
     }
 
-    explicit ShownMapControl(const VskFixture::MapSpec& spec = ClientSizedSpec()) {
+    // With a live painter, it is registered before the first paint (and left registered).
+    explicit ShownMapControl(const VskFixture::MapSpec& spec = ClientSizedSpec(),
+                             DynaPainter* painter = nullptr) {
         const auto path = std::filesystem::temp_directory_path() / "talvora_shown_map_bench.vsk";
         VskFixture::WriteFile(path, VskFixture::Write(spec).bytes);
         window.setFrameStyle(QFrame::NoFrame);
@@ -37,6 +39,8 @@ public:
         window.SetMapFile(path, 1.0, std::nullopt);
         std::filesystem::remove(path); // the engine holds the file open
         DynaPaintManager::Install(window);
+        if (painter)
+            DynaPaintManager::Register(painter);
         window.viewport()->repaint();
         QApplication::processEvents();
     }
