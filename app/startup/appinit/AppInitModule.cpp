@@ -42,9 +42,6 @@
 
 #include <QLibraryInfo>
 
-#include <initializer_list>
-#include <string_view>
-
 namespace AppInit {
 
 std::vector<std::string> CommandLine;
@@ -69,19 +66,10 @@ constexpr const char* kNatureReserveHost = "http://www.naturschutz.example";
 // Host of the hiking and cycling trails' online pages.
 constexpr const char* kTrailHost = "www.wanderwege.example";
 
-// The texts one after the other. Joined in one buffer of the whole size: GCC 12 at -O2 warns
-// falsely (array-bounds) about a chain of std::string + on these constants.
-std::string Joined(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (const std::string_view part : parts)
-        text += part;
-    return text;
-}
-
 } // namespace
 
 std::string TrailOnlineBase() {
-    return Joined({"http://", kTrailHost, "/bxcd/wanderwege.php?q="});
+    return std::string("http://") + kTrailHost + "/bxcd/wanderwege.php?q=";
 }
 
 TAppInitModule::TAppInitModule(std::optional<std::filesystem::path> programFolder)
@@ -101,8 +89,8 @@ void TAppInitModule::InitApp() {
     else
         basis_->SetBasePath("..");
     basis_->SetAppName("Talvora");
-    basis_->SetAppTitle(
-        Joined({"Talvora V1.07 - Digitale Topographische Karten 1 : 25.000", kCreditNote}));
+    basis_->SetAppTitle(std::string("Talvora V1.07 - Digitale Topographische Karten 1 : 25.000") +
+                        kCreditNote);
     basis_->SetAppVersionText("Version 1.07");
     basis_->SetCopyrightText(kCopyright);
 
@@ -145,14 +133,14 @@ void TAppInitModule::InitApp() {
     Modul::OrtOrtsteil_Online::Create();
     Modul::OrtOrtsteil_Online::AddLink(
         "Mein Dorf, meine Stadt",
-        Joined({kMyPlaceHost, "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)"}));
-    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", Joined({kWikipediaHost, "/wiki/$$(ORT)"}));
+        std::string(kMyPlaceHost) + "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)");
+    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", std::string(kWikipediaHost) + "/wiki/$$(ORT)");
     // 15. Tourist-info, topography (not built yet) and protected-areas pages, the protected
     // areas' online address base and online frame.
     Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
     Modul::Gebiete::Create("Landschaft|Naturschutzgebiete", "Naturs");
-    Modul::Gebiete_Naturschutz_Online::Create(
-        Joined({kNatureReserveHost, "/bxcd/naturschutzgebiete.php?q="}));
+    Modul::Gebiete_Naturschutz_Online::Create(std::string(kNatureReserveHost) +
+                                              "/bxcd/naturschutzgebiete.php?q=");
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
     // 17. The map functions with their actions: centre, zoom with its three zoom actions,
