@@ -69,7 +69,10 @@ constexpr const char* kTrailHost = "www.wanderwege.example";
 } // namespace
 
 std::string TrailOnlineBase() {
-    return std::string("http://") + kTrailHost + "/bxcd/wanderwege.php?q=";
+    // Appended in place: GCC 12 takes the copies of a + chain for reads out of bounds.
+    std::string base = "http://";
+    base.append(kTrailHost).append("/bxcd/wanderwege.php?q=");
+    return base;
 }
 
 TAppInitModule::TAppInitModule(std::optional<std::filesystem::path> programFolder)
