@@ -16,6 +16,9 @@ void TPanel_VBox::Add(QWidget* control, bool arrange) {
 void TPanel_VBox::Arrange() {
     int y = gap_ + margin_;
     for (QWidget* c : controls_) {
+        // A control hidden by its page takes no room.
+        if (c->isHidden())
+            continue;
         c->move(c->x(), y);
         y += c->height() + gap_;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Stacks controls from top to bottom in a panel and makes the panel, and the parents above it,
-// as tall as the stack.
+// as tall as the stack. A hidden control takes no room.
 
 #include <vector>
 

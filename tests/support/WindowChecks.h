@@ -66,6 +66,15 @@ inline void ClickScrollBarPart(QScrollBar& bar, QStyle::SubControl part) {
     QTest::mouseClick(&bar, Qt::LeftButton, {}, rect.center());
 }
 
+// The pixels of the image in that colour.
+inline int CountPixels(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
 // The pure red pixels of the control's picture in the square of 20 pixels around the point.
 inline int RedPixelsAround(QWidget* control, QPoint at) {
     const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -84,10 +84,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && Lower(text.substr(text.size() - end.size())) == Lower(end);
-}
-
 std::vector<std::string> SplitFilter(const std::string& filter) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -622,15 +618,8 @@ bool TZeichnenV3Frame::SaveDrawingAs(QTreeWidgetItem* drawing, std::string& path
             request.filterIndex = answer->filterIndex;
             continue;
         }
-        name = Platform::ToAnsi(answer->path);
-        const size_t patternIndex = static_cast<size_t>(answer->filterIndex) * 2 - 1;
-        if (answer->filterIndex >= 1 && patternIndex < parts.size()) {
-            const std::string& pattern = parts[patternIndex];
-            const size_t dot = pattern.find('.');
-            const std::string extension = dot == std::string::npos ? "" : pattern.substr(dot);
-            if (!EndsWithNoCase(name, extension))
-                name += extension;
-        }
+        name = UserDraw::NameWithFilterExtension(Platform::ToAnsi(answer->path), filter,
+                                                 answer->filterIndex);
         if (Platform::IsWriteProtected(UserDraw::LocalPath(name))) {
             ReportFailure(QStringLiteral("Die Datei „%1“ ist schreibgeschützt und wird nicht "
                                          "überschrieben. Bitte wählen Sie einen anderen Namen.")
@@ -643,18 +632,9 @@ bool TZeichnenV3Frame::SaveDrawingAs(QTreeWidgetItem* drawing, std::string& path
         request.fileName = Platform::FromAnsi(name);
         request.filterIndex = answer->filterIndex;
     }
-    std::unique_ptr<XML_StreamTarget> target = saver->OpenTarget(name);
-    bool ok = false;
-    if (target) {
-        try {
-            target->BeginDocument();
-            UD4::LoadSave::WriteTreeToXml(drawing, *target);
-            ok = target->EndDocument(true);
-        } catch (const XML_Exception&) {
-            ok = false;
-        }
-        saver->CloseTarget(name, ok, std::move(target));
-    }
+    const bool ok = UserDraw::SaveDocument(*saver, name, [drawing](XML_StreamTarget& target) {
+        UD4::LoadSave::WriteTreeToXml(drawing, target);
+    });
     if (!ok) {
         ReportFailure(QStringLiteral("Die Zeichnung konnte nicht als „%1“ gespeichert werden.")
                           .arg(Platform::FromAnsi(name)));

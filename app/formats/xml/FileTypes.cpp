@@ -1,5 +1,6 @@
 #include "FileTypes.h"
 
+#include "Xml_Exception.h"
 #include "Xml_StreamTarget.h"
 
 #include "platform/PromptService.h"
@@ -114,6 +115,43 @@ std::string FileSaver::GetFilter() {
 
 FileSaver* FileSaver::FindByFileName(const std::string& fileName) {
     return Find<FileSaver>(fileName);
+}
+
+std::string NameWithFilterExtension(const std::string& name, const std::string& filter,
+                                    int filterIndex) {
+    // Descriptions and patterns alternate: the pattern of filter n is part 2n - 1.
+    if (filterIndex < 1)
+        return name;
+    size_t start = 0;
+    for (int part = 0; part < 2 * filterIndex - 1; ++part) {
+        start = filter.find('|', start);
+        if (start == std::string::npos)
+            return name;
+        ++start;
+    }
+    const std::string pattern = filter.substr(start, filter.find('|', start) - start);
+    const size_t dot = pattern.find('.');
+    const std::string extension = dot == std::string::npos ? "" : pattern.substr(dot);
+    const bool present = name.size() >= extension.size() &&
+                         Lower(name.substr(name.size() - extension.size())) == Lower(extension);
+    return present ? name : name + extension;
+}
+
+bool SaveDocument(FileSaver& saver, const std::string& path,
+                  const std::function<void(XML_StreamTarget&)>& write) {
+    std::unique_ptr<XML_StreamTarget> target = saver.OpenTarget(path);
+    if (!target)
+        return false;
+    bool ok = false;
+    try {
+        target->BeginDocument();
+        write(*target);
+        ok = target->EndDocument(true);
+    } catch (const XML_Exception&) {
+        ok = false;
+    }
+    saver.CloseTarget(path, ok, std::move(target));
+    return ok;
 }
 
 LossyFileSaver::LossyFileSaver(const std::string& extension, Format format)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,19 @@ public:
 private:
     std::string extension_;
 };
+
+// The name chosen in a save dialog with the chosen filter's extension (its pattern's text from
+// the dot) appended, unless the name ends in it already (case ignored). A filter index without a
+// pattern leaves the name as it is.
+std::string NameWithFilterExtension(const std::string& name, const std::string& filter,
+                                    int filterIndex);
+
+// Writes one document through the saver: opens its target on the path, begins the document, lets
+// `write` send the content, ends the document and closes the target with the answer. False when
+// the target does not open, the content is refused (XML_Exception) or the end fails; the savers
+// then keep the old file.
+bool SaveDocument(FileSaver& saver, const std::string& path,
+                  const std::function<void(XML_StreamTarget&)>& write);
 
 // A saver whose format drops part of a drawing: before every save it asks whether to go on
 // (Yes/No with the error icon) and confirms only on Yes.

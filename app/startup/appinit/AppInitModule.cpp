@@ -42,6 +42,7 @@
 #include "topics/landscape/TopInfoBerge.h"
 #include "topics/landscape/TopInfoLandschaft.h"
 #include "topics/topinfo/TopInfoDBrix.h"
+#include "topics/trailpages/TrailModules.h"
 
 #include <QLibraryInfo>
 
@@ -66,8 +67,17 @@ constexpr const char* kMyPlaceHost = "http://www.statistik.example";
 constexpr const char* kWikipediaHost = "http://de.wikipedia.org";
 // Host of the protected areas' online pages.
 constexpr const char* kNatureReserveHost = "http://www.naturschutz.example";
+// Host of the hiking and cycling trails' online pages.
+constexpr const char* kTrailHost = "www.wanderwege.example";
 
 } // namespace
+
+std::string TrailOnlineBase() {
+    // Appended in place: GCC 12 takes the copies of a + chain for reads out of bounds.
+    std::string base = "http://";
+    base.append(kTrailHost).append("/bxcd/wanderwege.php?q=");
+    return base;
+}
 
 TAppInitModule::TAppInitModule(std::optional<std::filesystem::path> programFolder)
     : programFolder_(std::move(programFolder)) {
@@ -208,7 +218,11 @@ void TAppInitModule::InitApp() {
     // 30. The edition's rescue points and boundary stones.
     cd.AddRescuePoints();
     cd.AddBoundaryStones();
-    // 31. Handheld export; 32. boundaries; 33. hiking-trail page (not built yet).
+    // 31. Handheld export; 32. boundaries (not built yet).
+    // 33. The hiking-trail page, its online information, its "Weg speichern...".
+    Modul::Wanderweg::Create("Freizeit|Wanderwege");
+    Modul::Wanderweg_Online::Create(TrailOnlineBase());
+    Modul::Wanderweg::SaveAsZeichnen::Create();
     // 34. The edition's cycle trails.
     cd.AddCycleTrails();
     // 35. The start pages: the right page control shows its first tab.

@@ -21,6 +21,9 @@ namespace AppInit {
 // its "-Zeichnen=" options from here.
 extern std::vector<std::string> CommandLine;
 
+// The address of the trails' online pages, the trail's name to follow.
+std::string TrailOnlineBase();
+
 // Builds the application on creation. The application object it creates lives as long as this
 // module.
 class TAppInitModule {

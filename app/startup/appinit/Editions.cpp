@@ -1,5 +1,6 @@
 #include "Editions.h"
 
+#include "AppInitModule.h"
 #include "CdVolumes.h"
 
 #include "browser/pages/BrowserForwardBack.h"
@@ -14,6 +15,7 @@
 #include "platform/Text.h"
 #include "topics/landscape/TopInfoBerge.h"
 #include "topics/landscape/TopInfoLandschaft.h"
+#include "topics/trailpages/TrailModules.h"
 
 #include <fstream>
 
@@ -190,6 +192,12 @@ void NachCD3::AddHelp() {
 
 void NachCD3::AddRescuePoints() {
     Modul::Daten_Rettungspunkte::Create("Talvora|Rettungspunkte");
+}
+
+void NachCD3::AddCycleTrails() {
+    Modul::Radwanderweg::Create("Freizeit|z$Radwanderwege");
+    Modul::Radwanderweg_Online::Create(TrailOnlineBase());
+    Modul::Radwanderweg::SaveAsZeichnen::Create();
 }
 
 void CD5::AddBoundaryStones() {

@@ -63,11 +63,12 @@ public:
     void AddHelp() override;
 };
 
-// Editions after 3 add the rescue-points page, the cycle-trail page (not built yet) and compiled
-// help.
+// Editions after 3 add the rescue-points page, the cycle-trail page and compiled help.
 class NachCD3 : public AbstractSingleCD {
 public:
     void AddRescuePoints() override;
+    // The cycling page "Freizeit|z$Radwanderwege", its online information, its "Weg speichern...".
+    void AddCycleTrails() override;
     void AddHelp() override;
 
 protected:

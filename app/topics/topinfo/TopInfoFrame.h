@@ -88,6 +88,10 @@ public:
     QWidget* ShortInfoPanel;
     QPlainTextEdit* mleShortInfo;
 
+protected:
+    // Stacks the visible control panels and fits the control area to them.
+    void ArrangeControlPanel();
+
 private:
     void sleSearchChange();
     void chkShowClick();
@@ -100,7 +104,6 @@ private:
 
     void FillElements();
     void SelectRow(int row);
-    void ArrangeControlPanel();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TopInfoDataSource* source_ = nullptr;

@@ -2,23 +2,20 @@
 // marker reports), against one copy of the whole client area between two images of that size:
 // a live repaint costs two copies the size of the marks, never a whole-window copy.
 
-#include "map/window/DynaPaint.h"
+#include "ShownMapControl.h"
 
-#include "VskFixture.h"
 #include "platform/DeviceContext.h"
 
 #include <QApplication>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
-constexpr int kClientWidth = 1920;
-constexpr int kClientHeight = 1080;
+constexpr int kClientWidth = ShownMapControl::kClientWidth;
+constexpr int kClientHeight = ShownMapControl::kClientHeight;
 
 // A mark that moves by a few pixels on every paint.
 struct Mark : DynaPainter {
@@ -31,37 +28,15 @@ struct Mark : DynaPainter {
     bool forward = true;
 };
 
-// A shown map control whose client area is 1920 x 1080 pixels, its map painted once into the
-// live-painting buffers.
+// The shown map control with the mark registered as a live painter.
 class Window {
 public:
-    Window() {
-        VskFixture::MapSpec spec;
-        spec.tileWidth = 256;
-        spec.tileHeight = 256;
-        spec.image = VskFixture::MakeImage(kClientWidth, kClientHeight, 8, 5);
-        const auto path = std::filesystem::temp_directory_path() / "talvora_livepaint_bench.vsk";
-        VskFixture::WriteFile(path, VskFixture::Write(spec).bytes);
-        window.setFrameStyle(QFrame::NoFrame);
-        window.resize(kClientWidth, kClientHeight);
-        window.show();
-        while (!window.windowHandle()->isExposed())
-            QApplication::processEvents();
-        window.SetMapFile(path, 1.0, std::nullopt);
-        std::filesystem::remove(path); // the engine holds the file open
-        DynaPaintManager::Install(window);
-        DynaPaintManager::Register(&mark);
-        window.viewport()->repaint();
-        QApplication::processEvents();
-    }
     ~Window() { DynaPaintManager::Unregister(&mark); }
 
-    bool HasClientSize() const {
-        return window.viewport()->size() == QSize(kClientWidth, kClientHeight);
-    }
+    bool HasClientSize() const { return control.HasClientSize(); }
 
-    TVaskWindow window{nullptr};
     Mark mark;
+    ShownMapControl control{ShownMapControl::ClientSizedSpec(), &mark};
 };
 
 void LiveRepaint(benchmark::State& state) {
