@@ -6,6 +6,8 @@
 #include "MapWindow.h"
 #include "MosaicSource.h"
 
+#include <cmath>
+
 namespace Engine {
 
 namespace {
@@ -142,6 +144,9 @@ HRESULT TransformCoordsEx(const Coord& in, Coord& out) {
             zone = *derived;
         }
         const auto p = Geodesy::GaussKruegerForward(g, zone);
+        // A zone the caller gave does not make a point of one that is not a number.
+        if (!std::isfinite(p.northing) || !std::isfinite(p.easting))
+            return TALVORA_E_INVALIDARG;
         out.context = static_cast<DWORD>(zone);
         out.x = p.northing;
         out.y = p.easting;

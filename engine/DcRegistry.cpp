@@ -9,7 +9,7 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
-    std::map<HDC, RECT> rects;
+    std::map<HDC, HWND> windows;
 };
 
 Registry& Dcs() {
@@ -19,25 +19,23 @@ Registry& Dcs() {
 
 } // namespace
 
-void RegisterDc(HDC dc, const RECT& clientRect) {
+void RegisterDc(HDC dc, HWND window) {
     Registry& r = Dcs();
     std::lock_guard lock(r.mutex);
-    r.rects[dc] = clientRect;
+    r.windows[dc] = window;
 }
 
 void UnregisterDc(HDC dc) {
     Registry& r = Dcs();
     std::lock_guard lock(r.mutex);
-    r.rects.erase(dc);
+    r.windows.erase(dc);
 }
 
-std::optional<RECT> FindDcClientRect(HDC dc) {
+HWND FindDcWindow(HDC dc) {
     Registry& r = Dcs();
     std::lock_guard lock(r.mutex);
-    const auto it = r.rects.find(dc);
-    if (it == r.rects.end())
-        return std::nullopt;
-    return it->second;
+    const auto it = r.windows.find(dc);
+    return it == r.windows.end() ? 0 : it->second;
 }
 
 } // namespace Engine

@@ -1,19 +1,17 @@
 #pragma once
-// The device contexts that draw on a window of the engine's classes while it paints, or on a
-// page while the engine prints, each with the rectangle its drawing fills: the window's client
-// rectangle or the printed page area. VSK_DC_GetClientRect answers from here.
+// The device contexts that draw on a window of the engine's classes while it paints, or between
+// VSK_Wnd_GetDC and VSK_Wnd_ReleaseDC, each with the window it draws on, so that
+// VSK_DC_GetClientRect answers the window's client area as it is at the time of asking.
 
 #include "engine/vaskview32.h"
 
-#include <optional>
-
 namespace Engine {
 
-// Registers the device context with its rectangle; registering it again replaces the rectangle.
-void RegisterDc(HDC dc, const RECT& clientRect);
+// Registers the device context as drawing on the window; registering it again replaces it.
+void RegisterDc(HDC dc, HWND window);
 // Forgets the device context; one that is not registered is ignored.
 void UnregisterDc(HDC dc);
-// The rectangle of a registered device context.
-std::optional<RECT> FindDcClientRect(HDC dc);
+// The window a registered device context draws on, 0 for one not registered.
+HWND FindDcWindow(HDC dc);
 
 } // namespace Engine

@@ -49,8 +49,9 @@ private:
     QLabel* percent_;
 };
 
-// Runs the dialog through the prompt service; true only when the user confirmed a change.
-bool AskLayerActivation(MapHandle& map, QWidget* parent);
-bool AskDimmer(MapHandle& map, QWidget* parent);
+// Runs the dialog through the prompt service, centred on its owner when there is one; true only
+// when the user confirmed a change.
+bool AskLayerActivation(MapHandle& map, QWidget* owner);
+bool AskDimmer(MapHandle& map, QWidget* owner);
 
 } // namespace Engine

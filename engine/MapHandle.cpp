@@ -122,11 +122,12 @@ int SourcePixel(double v, double zoom, int size) {
 }
 
 bool MapHandle::ReadPixel(double x, double y, uint8_t* out, bool withColor) {
-    if (!(x >= 0 && x < zoomedWidth && y >= 0 && y < zoomedHeight))
-        return false;
-    // A mosaic reads from the sheet under the centre of the zoomed pixel.
+    // A mosaic's pixel positions are centres: it reads from the sheet under the position half a
+    // pixel on, so that its west and north edge half pixels read the sheets' edge pixels.
     if (mosaic)
         return mosaic->ReadPixel(x + 0.5, y + 0.5, out, withColor);
+    if (!(x >= 0 && x < zoomedWidth && y >= 0 && y < zoomedHeight))
+        return false;
     return ReadImagePixel(SourcePixel(x, zoom, source->ImageWidth()),
                           SourcePixel(y, zoom, source->ImageHeight()), out, withColor);
 }

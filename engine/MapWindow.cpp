@@ -9,10 +9,10 @@
 #include "RegionDrawer.h"
 
 #include "platform/DeviceContext.h"
-#include "platform/HandleRegistry.h"
 #include "platform/InputMessages.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
+#include "platform/WindowHandles.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -55,11 +55,6 @@ ClassTable& Classes() {
 
 // The library registers its classes as it loads.
 [[maybe_unused]] const ATOM loadRegistration = RegisterWindowClasses();
-
-Platform::HandleRegistry<VskWnd>& Windows() {
-    static Platform::HandleRegistry<VskWnd> registry;
-    return registry;
-}
 
 // The live windows in the order they were made.
 std::vector<HWND>& WindowOrder() {
@@ -232,7 +227,8 @@ ATOM RegisterWindowClasses() {
     return table.classes.back().atom;
 }
 
-HWND VskWnd::Create(const char* className, QWidget* parent, DWORD style, void* createParam) {
+HWND VskWnd::Create(const char* className, QWidget* parent, DWORD style, void* createParam,
+                    const std::optional<QRect>& geometry) {
     if (!className)
         return 0;
     std::optional<WindowClass> windowClass;
@@ -246,6 +242,8 @@ HWND VskWnd::Create(const char* className, QWidget* parent, DWORD style, void* c
     if (!windowClass)
         return 0;
     auto* window = new VskWnd(*windowClass, parent);
+    if (geometry)
+        window->setGeometry(*geometry);
     const HWND id = window->id_;
     const CREATESTRUCT create{createParam, ParentOf(id), style, className};
     if (!window->WndProc(VSK_WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
@@ -259,7 +257,7 @@ HWND VskWnd::Create(const char* className, QWidget* parent, DWORD style, void* c
 }
 
 VskWnd* VskWnd::Find(HWND id) {
-    return Windows().Find(id);
+    return dynamic_cast<VskWnd*>(Platform::FindWindow(id));
 }
 
 VskWnd::VskWnd(WindowClass windowClass, QWidget* parent)
@@ -268,7 +266,7 @@ VskWnd::VskWnd(WindowClass windowClass, QWidget* parent)
       vertical_(new WindowScrollBar(Qt::Vertical, *this)) {
     horizontal_->hide();
     vertical_->hide();
-    id_ = Windows().Add(this);
+    id_ = Platform::WindowHandle(this);
     WindowOrder().push_back(id_);
 }
 
@@ -276,7 +274,7 @@ VskWnd::~VskWnd() {
     if (!destroyed_) {
         destroyed_ = true;
         WndProc(VSK_WM_DESTROY, 0, 0);
-        Windows().Remove(id_);
+        Platform::ForgetWindow(this);
         std::erase(WindowOrder(), id_);
     }
     for (const auto& dc : dcs_)
@@ -288,7 +286,7 @@ void VskWnd::Destroy() {
         return;
     destroyed_ = true;
     WndProc(VSK_WM_DESTROY, 0, 0);
-    Windows().Remove(id_);
+    Platform::ForgetWindow(this);
     std::erase(WindowOrder(), id_);
     hide();
     deleteLater();
@@ -301,6 +299,10 @@ double VskWnd::Zoom() const {
 
 QSize VskWnd::ClientSize() const {
     return client_->size();
+}
+
+RECT VskWnd::ClientRect() const {
+    return ToRect(client_->rect());
 }
 
 QScrollBar* VskWnd::Bar(Qt::Orientation orientation) const {
@@ -573,10 +575,22 @@ void VskWnd::ApplyOrigin(QPoint old) {
         QPainter painter(&frame);
         painter.drawImage(moved, backing_);
     }
-    backing_ = std::move(frame);
+    {
+        const auto paused = PauseHeldDcs();
+        backing_ = std::move(frame);
+    }
     invalid_ = invalid_.translated(moved).intersected(client) +
                (QRegion(client) - QRegion(client.translated(moved)));
     client_->update();
+}
+
+std::shared_ptr<void> VskWnd::PauseHeldDcs() {
+    for (const auto& dc : dcs_)
+        dc->PauseDrawing();
+    return std::shared_ptr<void>(nullptr, [this](void*) {
+        for (const auto& dc : dcs_)
+            dc->ResumeDrawing();
+    });
 }
 
 void VskWnd::Invalidate() {
@@ -602,6 +616,7 @@ void VskWnd::PaintClient(const QRegion& exposed) {
 void VskWnd::Paint() {
     Tell(VSK_WM_USER, 0, 0);
     const QRect client = client_->rect();
+    const auto paused = PauseHeldDcs();
     if (backing_.size() != client.size()) {
         backing_ = QImage(client.size(), QImage::Format_RGB32);
         invalid_ = QRegion(client);
@@ -626,7 +641,7 @@ void VskWnd::Paint() {
 bool VskWnd::PaintMap(const PAINTSTRUCT& paint) {
     if (!paint.hdc)
         return false;
-    RegisterDc(paint.hdc, ToRect(client_->rect()));
+    RegisterDc(paint.hdc, id_);
     savedCursor_ = client_->cursor();
     client_->setCursor(Qt::WaitCursor);
     MapHandle* map = MapHandle::Find(map_);
@@ -651,7 +666,7 @@ HDC VskWnd::GetDC() {
         WndProc(VSK_WM_PAINT, 0, 0);
     dcs_.push_back(std::make_unique<Platform::WindowDeviceContext>(client_, backing_));
     HDC dc = dcs_.back().get();
-    RegisterDc(dc, ToRect(client_->rect()));
+    RegisterDc(dc, id_);
     return dc;
 }
 

@@ -18,12 +18,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QScrollBar;
 
 namespace Platform {
-class DeviceContext;
+class WindowDeviceContext;
 }
 
 namespace Engine {
@@ -41,9 +42,11 @@ class VskWnd : public QWidget, public PrintedWindow {
 public:
     // Makes a window of a registered class (the name compared without regard to case) below
     // `parent`, with the style bits and the creation parameter its WM_NCCREATE receives; for
-    // "VaskGraphicWindow" the parameter is the host callback. Answers the window's id, 0 for an
-    // unknown class or when WM_NCCREATE refused the window. Needs a Qt application.
-    static HWND Create(const char* className, QWidget* parent, DWORD style, void* createParam);
+    // "VaskGraphicWindow" the parameter is the host callback, and at `geometry` of the parent
+    // when given. Answers the window's id, 0 for an unknown class or when WM_NCCREATE refused the
+    // window. Needs a Qt application.
+    static HWND Create(const char* className, QWidget* parent, DWORD style, void* createParam,
+                       const std::optional<QRect>& geometry = std::nullopt);
     // The live window an id names, or null.
     static VskWnd* Find(HWND id);
 
@@ -60,6 +63,7 @@ public:
     double Zoom() const;
     // The client area (the window without its scroll bars) and its widget.
     QSize ClientSize() const override;
+    RECT ClientRect() const;
     QWidget* Client() const { return client_; }
     QScrollBar* Bar(Qt::Orientation orientation) const;
     const ScrollAxis& Axis(Qt::Orientation orientation) const;
@@ -136,6 +140,9 @@ private:
     // difference is less than the client, else by repainting it.
     void ApplyOrigin(QPoint old);
     void InvalidateRect(const QRect& rect);
+    // Stops the device contexts held on the window from drawing (the window draws into its
+    // backing image, which takes one painter at a time) until the answer goes.
+    [[nodiscard]] std::shared_ptr<void> PauseHeldDcs();
 
     const WindowClass class_;
     HWND id_ = 0;
@@ -157,7 +164,7 @@ private:
     QImage backing_;
     QRegion invalid_;
     bool inPaintEvent_ = false;
-    std::vector<std::unique_ptr<Platform::DeviceContext>> dcs_;
+    std::vector<std::unique_ptr<Platform::WindowDeviceContext>> dcs_;
 };
 
 // The window procedure VSK_Wnd_GetWndProc answers: the message to the window the id names; 0 for

@@ -7,12 +7,14 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <list>
 #include <optional>
-#include <sstream>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -60,18 +62,6 @@ std::optional<SheetLine> ParseSheetLine(std::string_view line) {
     return SheetLine{corner->first, corner->second, std::string(name)};
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        lines.push_back(text.substr(0, std::min(end, kMaxLineLength)));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
 int Saturated(int64_t v) {
     return v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
@@ -92,15 +82,64 @@ std::list<OpenSheetEntry>& OpenSheets() {
 
 } // namespace
 
+// The lines of a file, one at a time, each cut to the first characters the format allows: a
+// sheet list is never held whole.
+class LineReader {
+public:
+    explicit LineReader(const fs::path& path) : file_(std::fopen(path.c_str(), "rb")) {}
+    ~LineReader() {
+        if (file_)
+            std::fclose(file_);
+    }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // The next line without its LF; false at the end of the file.
+    bool Next(std::string& line) {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (next_ == end_) {
+                next_ = 0;
+                end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+                if (end_ == 0)
+                    return any;
+            }
+            any = true;
+            const char* start = buffer_.data() + next_;
+            const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - next_));
+            const size_t length = lf ? size_t(lf - start) : end_ - next_;
+            if (line.size() < kMaxLineLength)
+                line.append(start, std::min(length, kMaxLineLength - line.size()));
+            next_ += length;
+            if (lf) {
+                ++next_;
+                return true;
+            }
+        }
+    }
+
+    void Rewind() {
+        std::rewind(file_);
+        next_ = end_ = 0;
+    }
+
+private:
+    std::FILE* file_;
+    std::array<char, 65536> buffer_;
+    size_t next_ = 0;
+    size_t end_ = 0;
+};
+
 std::unique_ptr<MosaicSource> MosaicSource::Open(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    LineReader lines(path);
+    if (!lines.IsOpen())
         return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
     std::unique_ptr<MosaicSource> mosaic(new MosaicSource());
     mosaic->path_ = fs::absolute(path);
-    if (!mosaic->Read(text.str()))
+    if (!mosaic->Read(lines))
         return nullptr;
     return mosaic;
 }
@@ -109,10 +148,10 @@ MosaicSource::~MosaicSource() {
     OpenSheets().remove_if([this](const OpenSheetEntry& e) { return e.mosaic == this; });
 }
 
-bool MosaicSource::Read(std::string_view text) {
-    const std::vector<std::string_view> lines = Lines(text);
+bool MosaicSource::Read(LineReader& lines) {
+    std::string line;
     size_t used = 0;
-    const auto size = lines.empty() ? std::nullopt : TwoNumbers(lines[0], used);
+    const auto size = lines.Next(line) ? TwoNumbers(line, used) : std::nullopt;
     // A sheet size of 0, below 0 or not finite gives no grid.
     if (!size || !(size->first > 0 && size->second > 0) || !std::isfinite(size->first) ||
         !std::isfinite(size->second))
@@ -120,27 +159,31 @@ bool MosaicSource::Read(std::string_view text) {
     sheetWidth_ = size->first;
     sheetHeight_ = size->second;
 
-    std::vector<SheetLine> sheets;
-    for (size_t i = 1; i < lines.size(); ++i)
-        if (auto sheet = ParseSheetLine(lines[i]))
-            sheets.push_back(std::move(*sheet));
-    double maxX = 0, maxY = 0;
-    const SheetLine* referenceLine = nullptr;
-    for (const SheetLine& sheet : sheets) {
-        if (&sheet == sheets.data()) {
-            minX_ = maxX = sheet.x;
-            minY_ = maxY = sheet.y;
+    // First the bounds of all corners and the reference sheet: the first that opens. A name
+    // that did not open is not tried again.
+    bool any = false;
+    double maxX = 0, maxY = 0, referenceX = 0, referenceY = 0;
+    std::unordered_set<std::string> tried;
+    while (lines.Next(line)) {
+        const auto sheet = ParseSheetLine(line);
+        if (!sheet)
+            continue;
+        if (!any) {
+            minX_ = maxX = sheet->x;
+            minY_ = maxY = sheet->y;
+            any = true;
         }
-        minX_ = std::min(minX_, sheet.x);
-        maxX = std::max(maxX, sheet.x);
-        minY_ = std::min(minY_, sheet.y);
-        maxY = std::max(maxY, sheet.y);
-        if (!reference_) {
-            reference_ = OpenSheet(sheet.name);
-            if (reference_)
-                referenceLine = &sheet;
+        minX_ = std::min(minX_, sheet->x);
+        maxX = std::max(maxX, sheet->x);
+        minY_ = std::min(minY_, sheet->y);
+        maxY = std::max(maxY, sheet->y);
+        if (!reference_ && tried.insert(sheet->name).second) {
+            reference_ = OpenSheet(sheet->name);
+            referenceX = sheet->x;
+            referenceY = sheet->y;
         }
     }
+    tried = {};
     if (!reference_)
         return false;
 
@@ -157,18 +200,22 @@ bool MosaicSource::Read(std::string_view text) {
         int64_t(rows_) * reference_->zoomedHeight > INT_MAX)
         return false;
 
-    const auto cellOf = [&](const SheetLine& s) {
-        const auto column = static_cast<int64_t>((s.x - minX_) / sheetWidth_);
-        const auto row = rows_ - static_cast<int64_t>((s.y - minY_) / sheetHeight_) - 1;
+    const auto cellOf = [&](double x, double y) {
+        const auto column = static_cast<int64_t>((x - minX_) / sheetWidth_);
+        const auto row = rows_ - static_cast<int64_t>((y - minY_) / sheetHeight_) - 1;
         return std::clamp<int64_t>(column, 0, columns_ - 1) +
                std::clamp<int64_t>(row, 0, rows_ - 1) * columns_;
     };
-    referenceCell_ = cellOf(*referenceLine);
+    referenceCell_ = cellOf(referenceX, referenceY);
     names_.assign(size_t(columns_) * size_t(rows_), std::string());
-    // A later line for the same cell replaces the name of an earlier one.
-    for (SheetLine& sheet : sheets)
-        if (const int64_t cell = cellOf(sheet); cell != referenceCell_)
-            names_[size_t(cell)] = std::move(sheet.name);
+    // Then the names into their cells, reading the list again; a later line for the same cell
+    // replaces the name of an earlier one.
+    lines.Rewind();
+    lines.Next(line);
+    while (lines.Next(line))
+        if (auto sheet = ParseSheetLine(line))
+            if (const int64_t cell = cellOf(sheet->x, sheet->y); cell != referenceCell_)
+                names_[size_t(cell)] = std::move(sheet->name);
     return true;
 }
 
@@ -253,7 +300,10 @@ HRESULT MosaicSource::Transform(const Coord& in, Coord& out) const {
         const double row = (rows_ - (in.x - minY_) / sheetHeight_) * sh - 0.5;
         out.x = column;
         out.y = row;
-        const bool inside = column >= 0 && column < columns_ * sw && row >= 0 && row < rows_ * sh;
+        // Pixels sit at their centres: the mosaic's ground reaches half a pixel beyond the
+        // first pixel's position and stops half a pixel before the end.
+        const bool inside =
+            column >= -0.5 && column < columns_ * sw - 0.5 && row >= -0.5 && row < rows_ * sh - 0.5;
         return inside ? TALVORA_S_OK : VSK_S_OUTSIDE;
     }
     if (!IsPixelKind(in.kind))
@@ -338,8 +388,10 @@ void MosaicSource::Draw(Platform::DeviceContext& dc, const RECT& dest, const REC
             if (MapHandle* sheet = SheetAt(column + row * columns_)) {
                 if (sheet != &r)
                     TakeOverSettings(*sheet, true);
-                // The sheet stops at its own edges.
-                const RECT part{LONG(columnLeft), LONG(rowTop), LONG(right), LONG(bottom)};
+                // The sheet stops at its own edges and at its cell's, should it be larger.
+                const RECT part{LONG(columnLeft), LONG(rowTop),
+                                LONG(std::min(right, columnLeft + sw - columnX)),
+                                LONG(std::min(bottom, rowTop + sh - oy))};
                 DrawRegion(*sheet, dc, part, nullptr, columnX, oy, abort);
             }
             columnLeft += sw - columnX;

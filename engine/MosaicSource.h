@@ -17,10 +17,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace Engine {
+
+class LineReader;
 
 class MosaicSource {
 public:
@@ -64,8 +65,8 @@ public:
 
 private:
     MosaicSource() = default;
-    // Reads the file; false when it cannot describe a mosaic.
-    bool Read(std::string_view text);
+    // Reads the file's lines; false when they cannot describe a mosaic.
+    bool Read(LineReader& lines);
     std::unique_ptr<MapHandle> OpenSheet(const std::string& name) const;
     // The sheet of a cell: the reference sheet, or one from the open-sheet list; null for an
     // empty cell or a sheet that does not open.

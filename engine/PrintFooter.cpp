@@ -26,21 +26,30 @@ FooterLayout LayoutFooter(const FooterInput& input,
     };
 
     // Page text: bottom-up from the last line, the first placed two line heights above the
-    // area's bottom.
-    int above = bottom;
-    const QStringList lines =
-        input.pageText.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const int height = extent(lines[i]).height();
-        const int y = i == lines.size() - 1 ? bottom - 2 * height : above - height;
-        footer.pageText.insert(footer.pageText.begin(), centred(lines[i], y));
-        above = y;
-    }
+    // area's bottom, or right above the scale bar's box (`barTop`), which would hide it. Answers
+    // the top of the highest line.
+    const auto placePageText = [&](std::optional<int> barTop) {
+        int above = bottom;
+        const QStringList lines =
+            input.pageText.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+            const int height = extent(lines[i]).height();
+            const int y = i < lines.size() - 1 ? above - height
+                          : barTop             ? *barTop - height
+                                               : bottom - 2 * height;
+            footer.pageText.insert(footer.pageText.begin(), centred(lines[i], y));
+            above = y;
+        }
+        return above;
+    };
 
-    if (!input.denominator)
+    if (!input.denominator) {
+        placePageText(std::nullopt);
         return footer;
+    }
     const QString scale = QStringLiteral("1:%1").arg(*input.denominator);
     if (!input.scaleBar) {
+        const int above = placePageText(std::nullopt);
         const QString line = QStringLiteral("Maßstab ") + scale;
         footer.scaleTexts.push_back(centred(line, above - 2 * extent(line).height()));
         return footer;
@@ -49,8 +58,10 @@ FooterLayout LayoutFooter(const FooterInput& input,
     const QSize digits = extent(QStringLiteral("8888"));
     const int h = digits.height();
     const auto step = ScaleBarStepFor(input.metresPerPixel, digits.width() + h);
-    if (!step)
+    if (!step) {
+        placePageText(std::nullopt);
         return footer;
+    }
     const double s = step->pixels;
     const QString title = QStringLiteral("Maßstab");
     const int scaleWidth = extent(scale).width();
@@ -68,6 +79,7 @@ FooterLayout LayoutFooter(const FooterInput& input,
     const int groupRight = left + int(std::lround(labelWidth + n * s));
     footer.barBackground =
         QRect(QPoint(left, bottom - int(3.5 * h)), QPoint(groupRight - 1, bottom - h / 2 - 1));
+    placePageText(footer.barBackground->top());
 
     const auto x = [&](int i) { return left + int(std::lround((i + 0.5) * s)); };
     const int labelTop = bottom - 2 * h;

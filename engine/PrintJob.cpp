@@ -3,9 +3,11 @@
 #include "PrintDC.h"
 #include "PrintFooter.h"
 
+#include "platform/DialogOwner.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
+#include "platform/WindowHandles.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -63,6 +65,8 @@ PrintJob::~PrintJob() {
 }
 
 bool PrintJob::Run(BandSource* bands) {
+    // The print dialog and the messages belong to the owner window.
+    const Platform::DialogOwner owner(Platform::FindWindow(params_.owner));
     // The print changes the zoom of a copy, never the window's map.
     const VSK_MapHandle map = window_ ? window_->Map() : 0;
     copy_ = map ? VSK_Duplicate(map) : 0;

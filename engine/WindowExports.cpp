@@ -8,6 +8,11 @@
 
 #include "engine/vaskview32.h"
 #include "platform/ExportGuard.h"
+#include "platform/WindowHandles.h"
+
+#include <QApplication>
+
+#include <optional>
 
 using Engine::MapHandle;
 using Engine::VskWnd;
@@ -21,9 +26,9 @@ VskWnd* WithMap(HWND window) {
     return w && w->Map() ? w : nullptr;
 }
 
-// The widget a dialog of the window is shown over: the owner's when it is a map window.
+// The window a dialog of the map window is centred on: its owner, else the map window.
 QWidget* DialogParent(VskWnd& window, HWND owner) {
-    VskWnd* o = VskWnd::Find(owner);
+    QWidget* o = Platform::FindWindow(owner);
     return o ? o : &window;
 }
 
@@ -35,7 +40,8 @@ BOOL VSK_DC_GetClientRect(HDC dc, RECT* out) {
     // A printer DC answers the map area on its page.
     auto rect = Engine::PrintedMapArea(dc);
     if (!rect)
-        rect = Engine::FindDcClientRect(dc);
+        if (const VskWnd* window = VskWnd::Find(Engine::FindDcWindow(dc)))
+            rect = window->ClientRect();
     if (!rect || !out)
         return FALSE;
     *out = *rect;
@@ -44,6 +50,20 @@ BOOL VSK_DC_GetClientRect(HDC dc, RECT* out) {
 
 ATOM VSK_Wnd_Init(void) {
     return Engine::RegisterWindowClasses();
+}
+
+HWND VSK_Wnd_Create(const char* className, void* parent, DWORD style, const RECT* rect,
+                    void* createParam) {
+    return Guarded<HWND>(0, [&]() -> HWND {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return 0;
+        const std::optional<QRect> geometry =
+            rect ? std::optional(QRect(QPoint(rect->left, rect->top),
+                                       QPoint(rect->right - 1, rect->bottom - 1)))
+                 : std::nullopt;
+        return VskWnd::Create(className, static_cast<QWidget*>(parent), style, createParam,
+                              geometry);
+    });
 }
 
 VSK_WndProc VSK_Wnd_GetWndProc(void) {

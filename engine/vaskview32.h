@@ -171,7 +171,6 @@ VSK_API BOOL VSK_SetHighQuality(VSK_MapHandle map, BOOL on);
 VSK_API BOOL VSK_AskLayerActivation(VSK_MapHandle map, HWND owner);
 VSK_API BOOL VSK_AskDimmer(VSK_MapHandle map, HWND owner);
 
-
 /* Map windows. Three window classes show a map with scroll bars: "VaskGraphicWindow" (takes its
  * host callback from the creation parameter), "VaskHelpWindow" (answers three messages of its
  * own, below) and "VaskMfcWindow" (for hosts that set the callback themselves). A window is a
@@ -190,18 +189,18 @@ typedef LRESULT (*VSK_WndProc)(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 /* Window messages, with the numbers and parameters of the system the interface comes from. */
 #define VSK_WM_DESTROY 0x0002u
-#define VSK_WM_SIZE 0x0005u           /* lParam: client width (low 16 bits) and height */
-#define VSK_WM_PAINT 0x000Fu          /* to the host: lParam the PAINTSTRUCT to draw over the map */
+#define VSK_WM_SIZE 0x0005u  /* lParam: client width (low 16 bits) and height */
+#define VSK_WM_PAINT 0x000Fu /* to the host: lParam the PAINTSTRUCT to draw over the map */
 #define VSK_WM_CLOSE 0x0010u
-#define VSK_WM_ERASEBKGND 0x0014u     /* wParam: the HDC */
-#define VSK_WM_NCCREATE 0x0081u       /* lParam: the CREATESTRUCT */
-#define VSK_WM_KEYDOWN 0x0100u        /* keys 0x100 .. 0x108; wParam: the virtual-key code */
+#define VSK_WM_ERASEBKGND 0x0014u /* wParam: the HDC */
+#define VSK_WM_NCCREATE 0x0081u   /* lParam: the CREATESTRUCT */
+#define VSK_WM_KEYDOWN 0x0100u    /* keys 0x100 .. 0x108; wParam: the virtual-key code */
 #define VSK_WM_KEYUP 0x0101u
-#define VSK_WM_CHAR 0x0102u           /* wParam: the character (Windows-1252) */
-#define VSK_WM_COMMAND 0x0111u        /* wParam: the command id (low 16 bits) */
-#define VSK_WM_HSCROLL 0x0114u        /* wParam: scroll code (low 16 bits), thumb (high 16 bits) */
+#define VSK_WM_CHAR 0x0102u    /* wParam: the character (Windows-1252) */
+#define VSK_WM_COMMAND 0x0111u /* wParam: the command id (low 16 bits) */
+#define VSK_WM_HSCROLL 0x0114u /* wParam: scroll code (low 16 bits), thumb (high 16 bits) */
 #define VSK_WM_VSCROLL 0x0115u
-#define VSK_WM_MOUSEMOVE 0x0200u      /* mouse 0x200 .. 0x209; wParam: MK_ bits; lParam: x, y */
+#define VSK_WM_MOUSEMOVE 0x0200u /* mouse 0x200 .. 0x209; wParam: MK_ bits; lParam: x, y */
 #define VSK_WM_LBUTTONDOWN 0x0201u
 #define VSK_WM_LBUTTONUP 0x0202u
 #define VSK_WM_LBUTTONDBLCLK 0x0203u
@@ -279,6 +278,14 @@ VSK_API BOOL VSK_DC_GetClientRect(HDC dc, RECT* out);
 /* Registers the three classes (also done when the library loads); answers the last class atom.
  * Makes no window. */
 VSK_API ATOM VSK_Wnd_Init(void);
+/* Makes a map window of a registered class (the name compared without regard to case) at `rect`
+ * of the host's widget `parent` (a QWidget; null for a top-level window; a null rect leaves the
+ * size to the host), with the style bits and the creation parameter its VSK_WM_NCCREATE offers
+ * the host ("VaskGraphicWindow": the VSK_HostCallback). Answers the window, 0 for an unknown
+ * class, without a Qt widget application, or when VSK_WM_NCCREATE refused the window. The window
+ * goes when VSK_WM_CLOSE (through the window procedure) closes it, or with its parent. */
+VSK_API HWND VSK_Wnd_Create(const char* className, void* parent, DWORD style, const RECT* rect,
+                            void* createParam);
 /* The window procedure of "VaskMfcWindow", for hosts that route messages themselves. */
 VSK_API VSK_WndProc VSK_Wnd_GetWndProc(void);
 /* What the host answers for a message it handled (the window's long 0). */

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace Overlay {
@@ -88,6 +89,18 @@ struct Point {
     double x, y;
 };
 
+// The zoomed pixel a position lies in, pixel p covering [p, p + 1), for the bounds test and the
+// read alike; nothing outside [0, size). Interpolated positions carry rounding errors of a few
+// units in the last place (99.99999999999999 for 100), so a position that close to a pixel's
+// edge counts as on it.
+std::optional<int> PixelOf(double v, int size) {
+    constexpr double kTolerance = 1e-9;
+    const double p = std::floor(v + kTolerance);
+    if (!(p >= 0 && p < size))
+        return std::nullopt;
+    return int(p);
+}
+
 // Blends the item over the band whose origin is base map pixel (x, y), `columns` x `rows`
 // samples `step` pixels apart. A band whose corners do not convert into the overlay's pixels
 // (an overlay without georeference) is left as it is.
@@ -126,10 +139,11 @@ void Blend(const Item& item, VSK_MapHandle base, uint8_t* band, double x, double
                           topRight.y + t * (bottomRight.y - topRight.y)};
         for (int j = 0; j < columns; ++j) {
             const double u = double(j) / columns;
-            const Coord p{VSK_KIND_MAPPIXEL, item.map, left.x + u * (right.x - left.x),
-                          left.y + u * (right.y - left.y)};
-            if (!(p.x >= 0 && p.x < size[0] && p.y >= 0 && p.y < size[1]))
+            const std::optional<int> px = PixelOf(left.x + u * (right.x - left.x), size[0]);
+            const std::optional<int> py = PixelOf(left.y + u * (right.y - left.y), size[1]);
+            if (!px || !py)
                 continue;
+            const Coord p{VSK_KIND_MAPPIXEL, item.map, double(*px), double(*py)};
             BYTE c[4];
             if (!VSK_GetDataBytes(item.map, &p, c, TRUE))
                 continue;

@@ -60,6 +60,14 @@ void DeviceContext::End() {
         painter_.end();
 }
 
+void DeviceContext::Resume(QPaintDevice* device) {
+    const QPainter::RenderHints hints = painter_.renderHints();
+    painter_.begin(device);
+    painter_.setRenderHints(hints);
+    ApplyClip();
+    ApplyRop();
+}
+
 QPainter& DeviceContext::Painter() {
     painter_.setPen(MakePen());
     painter_.setBrush(MakeBrush());
@@ -414,6 +422,15 @@ WindowDeviceContext::~WindowDeviceContext() {
         window_->update(dirty_);
 }
 
+void WindowDeviceContext::PauseDrawing() {
+    End();
+}
+
+void WindowDeviceContext::ResumeDrawing() {
+    Resume(&backing_);
+    dirty_ = dirty_.intersected(backing_.rect());
+}
+
 void WindowDeviceContext::Touched(const QRect& deviceRect) {
     dirty_ = dirty_.united(deviceRect.intersected(backing_.rect()));
 }
@@ -430,7 +447,11 @@ DeviceCaps WindowDeviceContext::Caps() const {
 }
 
 PrinterDeviceContext::PrinterDeviceContext(QPrinter& printer)
-    : DeviceContext(&printer), printer_(printer) {}
+    : DeviceContext(&printer), printer_(printer) {
+    // Pictures reach paper and PDF files in their exact colours; a PDF would store them lossily.
+    if (Painter().isActive())
+        Painter().setRenderHint(QPainter::LosslessImageRendering);
+}
 
 PrinterDeviceContext::~PrinterDeviceContext() {
     End();

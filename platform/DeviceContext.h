@@ -151,6 +151,8 @@ protected:
     // Tells the kind which device pixels changed (window kinds repaint them).
     virtual void Touched(const QRect& /*deviceRect*/) {}
     void End();
+    // Begins drawing again after End, on a device replaced in place, with the state kept.
+    void Resume(QPaintDevice* device);
 
 private:
     struct State {
@@ -196,6 +198,11 @@ public:
     ~WindowDeviceContext() override;
     Kind GetKind() const override { return Kind::Window; }
     DeviceCaps Caps() const override;
+    // Drawing stops while the window draws into its backing image itself or replaces it (an
+    // image takes one painter at a time), and goes on after, into the image then in place, with
+    // the state kept.
+    void PauseDrawing();
+    void ResumeDrawing();
 
 protected:
     void Touched(const QRect& deviceRect) override;

@@ -1,5 +1,6 @@
 #include "PromptService.h"
 
+#include "DialogOwner.h"
 #include "FontChoiceDialog.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,18 @@ namespace Platform {
 
 namespace {
 PromptService* g_installed = nullptr;
+
+// The parent of the service's own dialogs: the owner in force, else the active window.
+QWidget* DialogParent() {
+    QWidget* owner = CurrentDialogOwner();
+    return owner ? owner : QApplication::activeWindow();
+}
+
+// Qt centres a dialog on its parent's top-level window; an owner inside it is nearer.
+void CentreOnOwner(QWidget& dialog) {
+    if (QWidget* owner = CurrentDialogOwner())
+        CentreOn(dialog, *owner);
+}
 
 QtPromptService& DefaultService() {
     static QtPromptService service;
@@ -47,7 +60,7 @@ MsgResult ShowMessage(const QString& caption, const QString& text, MsgButtons bu
 }
 
 MsgResult QtPromptService::Message(const MessageRequest& request) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(DialogParent());
     box.setWindowTitle(request.caption);
     box.setText(request.text);
     switch (request.icon) {
@@ -105,6 +118,7 @@ MsgResult QtPromptService::Message(const MessageRequest& request) {
     box.setStandardButtons(buttons);
     for (const Choice& c : choices)
         box.button(c.button)->setText(QString::fromUtf8(c.text));
+    CentreOnOwner(box);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const Choice& c : choices)
         if (c.button == pressed)
@@ -157,7 +171,7 @@ QString FilterExtension(const QString& systemFilter, int position, const QString
 } // namespace
 
 std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir);
+    QFileDialog dialog(DialogParent(), request.title, request.initialDir);
     dialog.setAcceptMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AcceptSave
                                                                  : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AnyFile
@@ -193,14 +207,14 @@ std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
 }
 
 std::optional<COLORREF> QtPromptService::Color(COLORREF initial) {
-    const QColor c = QColorDialog::getColor(ToQColor(initial), QApplication::activeWindow());
+    const QColor c = QColorDialog::getColor(ToQColor(initial), DialogParent());
     if (!c.isValid())
         return std::nullopt;
     return ToColorRef(c);
 }
 
 std::optional<FontSpec> QtPromptService::Font(const FontSpec& initial) {
-    FontChoiceDialog dialog(initial, QApplication::activeWindow());
+    FontChoiceDialog dialog(initial, DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Chosen();
@@ -211,7 +225,8 @@ int PromptService::Dialog(QDialog& dialog) {
 }
 
 bool QtPromptService::Print(QPrinter& printer) {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, DialogParent());
+    CentreOnOwner(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -135,8 +135,8 @@ TEST(CoordTransform, GaussKruegerZones) {
     EXPECT_NEAR(utm.y, 500000, 1e-3);
 }
 
-// A longitude that names no zone, given or reached through a chain, is refused where a zone must
-// be derived from it, and the target is left as it was.
+// A longitude that names no zone, given or reached through a chain, is refused, whether the zone
+// is derived from it or given by the caller, and the target is left as it was.
 TEST(CoordTransform, NoZoneFromALongitudeThatNamesNone) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -146,9 +146,10 @@ TEST(CoordTransform, NoZoneFromALongitudeThatNamesNone) {
         {VSK_KIND_BESSEL, 0, -1e300, 50.0}, {VSK_KIND_WGS84, 0, nan, 50.0},
         {VSK_KIND_GK, 3, 5550000.0, nan}, // easting, and with it the longitude, not a number
     };
+    const Coord targets[] = {
+        {VSK_KIND_GK, 0, 1.5, 2.5}, {VSK_KIND_GK, 4, 1.5, 2.5}, {VSK_KIND_UTM, 0, 1.5, 2.5}};
     for (const Coord& in : sources)
-        for (DWORD kind : {DWORD(VSK_KIND_GK), DWORD(VSK_KIND_UTM)}) {
-            const Coord before{kind, 0, 1.5, 2.5};
+        for (const Coord& before : targets) {
             Coord out = before;
             EXPECT_EQ(Convert(in, out), kInvalid) << in.kind << ": " << in.x << ", " << in.y;
             EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0);

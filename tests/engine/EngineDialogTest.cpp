@@ -7,6 +7,7 @@
 #include "AnsweringPromptService.h"
 #include "WindowChecks.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -41,11 +42,11 @@ void Click(QDialog& dialog, const QString& text) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// A map of two palette layers, both shown.
+// A map of two palette layers, both shown; map files name them in Windows-1252.
 struct LayeredMap {
     LayeredMap() {
         auto spec = Spec(Form::C, Coding::Raw, 8, 32, 16);
-        spec.layers = {{0x0F, 1, 15, "Gelände"}, {0xF0, 16, 240, "Gewässer"}};
+        spec.layers = {{0x0F, 1, 15, "Gel\xE4nde"}, {0xF0, 16, 240, "Gew\xE4sser"}};
         map = VSK_Open(Save(dir, VskFixture::Write(spec).bytes).c_str());
     }
     ~LayeredMap() { VSK_Close(map); }
@@ -145,6 +146,41 @@ TEST(EngineDialogs, DimmerStepsStayWithinTheRangeAndApplyOnConfirmation) {
     // No handle, no dialog.
     EXPECT_FALSE(VSK_AskDimmer(0, 0));
     EXPECT_FALSE(VSK_AskLayerActivation(0, 0));
+}
+
+// Every control's German text fits the width the dialog gives it in the platform's font: the
+// buttons' with the style's margins, the brightness at its widest ("100.0%").
+TEST(EngineDialogs, TextsFitTheirControls) {
+    LayeredMap m;
+    ASSERT_NE(m.map, 0u);
+    VSK_SetDimmer(m.map, 255);
+    AnsweringPromptService prompts;
+    int checked = 0;
+    const auto measure = [&](QDialog& dialog) {
+        for (auto* button : dialog.findChildren<QPushButton*>()) {
+            const QFontMetrics metrics(button->font());
+            const int margin =
+                button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            EXPECT_LE(metrics.horizontalAdvance(button->text()) + 2 * margin, button->width())
+                << button->text().toStdString();
+            EXPECT_LE(metrics.height(), button->height()) << button->text().toStdString();
+            EXPECT_TRUE(dialog.rect().contains(button->geometry()));
+            ++checked;
+        }
+        for (auto* label : dialog.findChildren<QLabel*>()) {
+            const QFontMetrics metrics(label->font());
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+                << label->text().toStdString();
+            EXPECT_TRUE(dialog.rect().contains(label->geometry()));
+            ++checked;
+        }
+        dialog.reject();
+    };
+    prompts.dialogActions.push_back(measure);
+    VSK_AskDimmer(m.map, 0);
+    prompts.dialogActions.push_back(measure);
+    VSK_AskLayerActivation(m.map, 0);
+    EXPECT_EQ(checked, 6);
 }
 
 TEST(EngineDialogs, PercentTextUsesAPointInEveryLocale) {

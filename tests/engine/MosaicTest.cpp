@@ -129,6 +129,31 @@ TEST_F(Mosaic, DrawingFromBeforeTheCornerStartsAtTheEdge) {
 // Sheet names are Windows names of the data set when the mosaic lies in it: relative to the
 // mosaic's folder, rooted at the data set's base, a drive letter standing for it, without regard
 // to case; network names and names leading out of the data set open nothing.
+// A sheet larger than its cell stops at the cell's edges: it neither covers the next cell nor
+// reaches past the mosaic.
+TEST_F(Mosaic, ASheetLargerThanItsCellStaysInIt) {
+    const fs::path& d = dir_.Path();
+    // The reference sheet (40 x 20) sets the cells; the sheet left of it is 60 x 30.
+    Sheet(d / "ref.vsk", 1);
+    EXPECT_TRUE(
+        VskFixture::WriteFile(d / "big.vsk", VskFixture::Write(SheetSpec(2, 8, 60, 30)).bytes));
+    WriteText(d / "m.qmf", "100 100\n100 0 ref.vsk\n0 0 big.vsk\n");
+    OpenMap map((d / "m.qmf").string());
+    ASSERT_TRUE(map);
+    QImage target(120, 40, QImage::Format_RGB32);
+    target.fill(kUntouched);
+    {
+        Platform::ImageDeviceContext dc(target);
+        const RECT dest{0, 0, 120, 40};
+        ASSERT_TRUE(VSK_Draw(*map, &dc, &dest, nullptr, 0, 0));
+    }
+    EXPECT_EQ(FirstDifference(Cell(target, 0, 0), SheetPicture(d / "big.vsk").copy(0, 0, 40, 20)),
+              "");
+    EXPECT_EQ(FirstDifference(Cell(target, 1, 0), SheetPicture(d / "ref.vsk")), "");
+    EXPECT_TRUE(Untouched(target.copy(80, 0, 40, 40)));
+    EXPECT_TRUE(Untouched(target.copy(0, 20, 120, 20)));
+}
+
 TEST_F(Mosaic, SheetNamesResolveInTheDataSet) {
     const fs::path base = dir_.Path() / "cd";
     Sheet(base / "b.vsk", 1);
@@ -293,6 +318,44 @@ TEST_F(Mosaic, PixelKindsWithFlagsConvert) {
     const Coord clamped{VSK_KIND_MAPPIXEL, *map, -40.5, 9.5};
     EXPECT_EQ(VSK_TransformCoordsEx(&clamped, &back), TALVORA_S_OK);
     EXPECT_DOUBLE_EQ(back.y, 3500012.5);
+}
+
+// A mosaic places its pixels at their centres, a map file at their corners. A ground point on
+// the mosaic's west or north edge still lies on the mosaic and reads its sheet's edge pixel; one
+// on the east or south edge lies beyond it.
+TEST_F(Mosaic, GroundOnTheEdgesReadsTheSheetsEdgePixels) {
+    const fs::path& d = dir_.Path();
+    Sheet(d / "a.vsk", 1);
+    Sheet(d / "b.vsk", 2);
+    // Two sheets of 40 x 20 pixels of 25 m side by side.
+    WriteText(d / "m.qmf", "1000 500\n3500000 5500000 a.vsk\n3501000 5500000 b.vsk\n");
+    OpenMap map((d / "m.qmf").string());
+    ASSERT_TRUE(map);
+    const struct {
+        const char* what;
+        double easting, northing;
+        uint32_t seed; // of the sheet read, 0 for none
+        int x, y;
+    } cases[] = {
+        {"west edge", 3500000, 5500250, 1, 0, 10},
+        {"north edge", 3500012.5, 5500500, 1, 0, 0},
+        {"north-west corner", 3500000, 5500500, 1, 0, 0},
+        {"inside the south-east corner", 3501999.99, 5500000.01, 2, 39, 19},
+        {"east edge", 3502000, 5500250, 0, 0, 0},
+        {"south edge", 3500500, 5500000, 0, 0, 0},
+        {"west of the west edge", 3499999.99, 5500250, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Coord at{VSK_KIND_GK, 3, c.northing, c.easting};
+        BYTE out[4] = {};
+        const BOOL read = VSK_GetDataBytes(*map, &at, out, TRUE);
+        ASSERT_EQ(read != FALSE, c.seed != 0);
+        if (read) {
+            EXPECT_EQ(std::vector<uint8_t>(out, out + 4),
+                      ExpectedBytes(SheetSpec(c.seed).image, c.x, c.y, true));
+        }
+    }
 }
 
 // TIFF sheets made with GDAL lie where GDAL's virtual mosaic of them puts them, and zoomed reads

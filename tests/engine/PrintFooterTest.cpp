@@ -160,3 +160,27 @@ TEST(PrintFooter, ScaleBarUnits) {
         EXPECT_TRUE(placed.count(QString::fromLatin1(c.firstLabel)));
     }
 }
+
+// The scale bar's box is opaque: page text stands above it, never under it.
+TEST(PrintFooter, PageTextStandsAboveTheScaleBar) {
+    for (const char* text : {"A", "Kopf\r\nFuss"}) {
+        SCOPED_TRACE(text);
+        FooterInput input;
+        input.area = QRect(0, 0, 1000, 800);
+        input.pageWidth = 1000;
+        input.pageText = QString::fromLatin1(text);
+        input.denominator = 500;
+        input.scaleBar = true;
+        input.metresPerPixel = 0.1;
+        const FooterLayout footer = LayoutFooter(input, TenByTen);
+        ASSERT_TRUE(footer.barBackground);
+        ASSERT_FALSE(footer.pageText.empty());
+        // The last line right above the box (765), the lines before it one line higher each.
+        int top = 765;
+        for (auto line = footer.pageText.rbegin(); line != footer.pageText.rend(); ++line) {
+            top -= 10;
+            EXPECT_EQ(line->at.y(), top) << line->text.toStdString();
+            EXPECT_FALSE(QRect(line->at, TenByTen(line->text)).intersects(*footer.barBackground));
+        }
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -208,6 +209,40 @@ TEST_F(OverlayTest, AnOverlayReachingPastTheBasesRightEdgeKeepsItsScale) {
         EXPECT_EQ(drawn.pixel(x, 20), qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue)) << x;
     }
     EXPECT_EQ(drawn.pixel(10, 20), qRgb(255, 255, 255));
+}
+
+// A map blended over its own duplicate, in place of what it covers, leaves every pixel as it
+// was: the overlay's positions, computed through both georeferences, carry rounding errors that
+// must neither move a read to the neighbouring pixel nor let a position on the right or bottom
+// edge count as inside.
+TEST_F(OverlayTest, AMapBlendedOverItselfChangesNoPixel) {
+    auto image = VskFixture::MakeImage(132, 104, 8, 5);
+    // Neither white nor black, which the blender treats apart.
+    for (RGBQUAD& c : image.palette)
+        c.rgbRed = uint8_t(std::clamp<int>(c.rgbRed, 1, 254));
+    const VSK_MapHandle base = Open(GeoMap(image, 3512345, 5498765));
+    const VSK_MapHandle white = Open(GeoMap(Flat(132, 104, {255, 255, 255, 0}), 3512345, 5498765));
+    const VSK_MapHandle copy = VSK_Duplicate(base);
+    ASSERT_NE(copy, 0u);
+    for (const double zoom : {1.0, 0.5, 0.25}) {
+        SCOPED_TRACE(zoom);
+        for (const VSK_MapHandle map : {base, white, copy}) {
+            double z = zoom;
+            ASSERT_TRUE(VSK_SetZoomFactor(map, &z));
+            ASSERT_EQ(z, zoom);
+        }
+        // Past the map's right and bottom edges as well.
+        const RECT dest{0, 0, 140, 110};
+        const QImage alone = Draw(base, {Item(white, 0, 0)}, dest, 0, 0, 16, QSize(140, 110));
+        const QImage blended = Draw(base, {Item(copy, 0, 0)}, dest, 0, 0, 16, QSize(140, 110));
+        int changed = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (alone.pixel(x, y) != blended.pixel(x, y) && ++changed <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+        EXPECT_EQ(changed, 0);
+    }
+    VSK_Close(copy);
 }
 
 TEST_F(OverlayTest, AnOverlayWithoutGeoreferenceLeavesTheBaseAsItIs) {

@@ -2,6 +2,7 @@
 
 #include "Addresses.h"
 #include "Drawings.h"
+#include "ImageMosaic.h"
 #include "ImageTileSource.h"
 #include "InfoPages.h"
 #include "LandscapeTables.h"
@@ -138,6 +139,9 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
     std::vector<fs::path> written = WriteSymbolIcons(base);
     for (const Job& job : jobs)
         written.push_back(job.file);
+    for (const fs::path& file :
+         WriteImageMosaic(base, fs::path("KARTEN") / "Orthobild", terrain, e0, n0, shrink))
+        written.push_back(file);
     WriteInfoPages(base / "DATEN", *edition);
     written.push_back(fs::path("DATEN") / "INFO1.QDB");
     written.push_back(fs::path("DATEN") / "INFO2.QDB");

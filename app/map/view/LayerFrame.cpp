@@ -103,9 +103,14 @@ void TLayerTree::mousePressEvent(QMouseEvent* event) {
 
 TLayerFrame::TLayerFrame(QWidget* owner) : QWidget(owner) {
     Tree = new TLayerTree(this);
+    // Wider than their width where the platform's font needs more room for the text.
     const auto button = [this](const QString& text, int width) {
         auto* b = new QPushButton(text, this);
-        b->resize(width, kButtonHeight);
+        const int margins = 2 * (b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                                 b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+        const int needed =
+            b->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + margins;
+        b->resize(std::max(width, needed), kButtonHeight);
         return b;
     };
     btnOK = button(QStringLiteral("OK"), kButtonWidth);
@@ -132,7 +137,9 @@ TLayerFrame::TLayerFrame(QWidget* owner) : QWidget(owner) {
     connect(btnMenu, &QPushButton::clicked, this,
             [this] { pmnuPopup->popup(btnMenu->mapToGlobal(QPoint(btnMenu->width(), 0))); });
 
-    resize(280, 320);
+    resize(std::max(280, btnOK->width() + btnSet->width() + btnCancel->width() + btnMenu->width() +
+                             16 + 4 * kMargin),
+           320);
     Load();
 }
 

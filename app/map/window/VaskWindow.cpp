@@ -4,6 +4,7 @@
 #include "platform/InputMessages.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Text.h"
+#include "platform/WindowHandles.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -222,15 +223,15 @@ void TVaskWindow::SetDimmerValue(int value) {
     Invalidate();
 }
 
-bool TVaskWindow::AskDimmer(QWidget* /*owner*/) {
-    if (!map_ || !VSK_AskDimmer(map_, 0))
+bool TVaskWindow::AskDimmer(QWidget* owner) {
+    if (!map_ || !VSK_AskDimmer(map_, Platform::WindowHandle(owner ? owner : this)))
         return false;
     Invalidate();
     return true;
 }
 
-bool TVaskWindow::AskLayerActivation(QWidget* /*owner*/) {
-    if (!map_ || !VSK_AskLayerActivation(map_, 0))
+bool TVaskWindow::AskLayerActivation(QWidget* owner) {
+    if (!map_ || !VSK_AskLayerActivation(map_, Platform::WindowHandle(owner ? owner : this)))
         return false;
     Invalidate();
     return true;

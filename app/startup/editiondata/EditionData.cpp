@@ -82,6 +82,10 @@ std::vector<Modul::Kartenfolge::Info> CatalogueEntries(const Modul::Kartenfolge:
         info.MapFile = "Stadtplan\\" + town + ".VSK";
         entries.push_back(info);
     }
+    // Aerial pictures around the start centre, joined into one map.
+    info.Caption = "Luftbilder|Bildmosaik";
+    info.MapFile = "Orthobild\\Mosaik.QMF";
+    entries.push_back(info);
     return entries;
 }
 

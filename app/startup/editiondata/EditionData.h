@@ -34,7 +34,7 @@ inline constexpr uint32_t kSequenceFrameColor = 0x00FFFF00;
 std::vector<Modul::Kartenfolge::Info> FixedMapSequence(const std::string& mainMapFile,
                                                        const std::string& navMapFile);
 // The catalogue built on the main map's entry: first one aerial photograph per town, then one
-// town map per town.
+// town map per town, then the mosaic of aerial pictures around the start centre.
 std::vector<Modul::Kartenfolge::Info> CatalogueEntries(const Modul::Kartenfolge::Info& mainEntry,
                                                        const std::vector<std::string>& towns);
 // Fixed entries and catalogue of one edition.

@@ -18,8 +18,10 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -490,25 +492,41 @@ TEST_F(LayerDialog, TheMenuExpandsEveryNodeOrOnlyTheMainLayers) {
 TEST_F(LayerDialog, TheButtonsShareTheFreeRoomInFifths) {
     TLayerFrame frame(nullptr);
     frame.show();
-    // The buttons are 75 pixels wide, ">>" 25: the free room w is the width less 266.
-    const struct {
-        int width;
-        int ok, set, cancel, menu;
-    } cases[] = {
-        {300, 14, 96, 179, 261},  // w = 34
-        {420, 38, 144, 251, 357}, // w = 154
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.width);
-        frame.resize(c.width, 300);
+    // The buttons are 75 pixels wide, ">>" 25, or as wide as the platform's font needs for their
+    // texts: the free room w is the width less theirs and 16.
+    EXPECT_GE(frame.btnOK->width(), 75);
+    EXPECT_GE(frame.btnSet->width(), 75);
+    EXPECT_GE(frame.btnCancel->width(), 75);
+    EXPECT_GE(frame.btnMenu->width(), 25);
+    const int buttons = frame.btnOK->width() + frame.btnSet->width() + frame.btnCancel->width() +
+                        frame.btnMenu->width();
+    for (const int width : {buttons + 50, buttons + 170}) {
+        SCOPED_TRACE(width);
+        frame.resize(width, 300);
         QCoreApplication::processEvents();
-        EXPECT_EQ(frame.btnOK->x(), c.ok);
-        EXPECT_EQ(frame.btnSet->x(), c.set);
-        EXPECT_EQ(frame.btnCancel->x(), c.cancel);
-        EXPECT_EQ(frame.btnMenu->x(), c.menu);
+        const int w = width - buttons - 16;
+        EXPECT_EQ(frame.btnOK->x(), w / 5 + 8);
+        EXPECT_EQ(frame.btnSet->x(), 2 * w / 5 + frame.btnOK->width() + 8);
+        const int right = width - frame.btnMenu->width() - 8;
+        EXPECT_EQ(frame.btnMenu->x(), right - w / 5);
+        EXPECT_EQ(frame.btnCancel->x(), right - frame.btnCancel->width() - 2 * w / 5);
         EXPECT_EQ(frame.btnOK->text(), QStringLiteral("OK"));
         EXPECT_EQ(frame.btnCancel->text(), QStringLiteral("Abbrechen"));
         EXPECT_EQ(frame.btnMenu->text(), QStringLiteral(">>"));
+    }
+}
+
+// Each button's German text fits its width in the platform's font, with the style's margins.
+TEST_F(LayerDialog, TheButtonTextsFit) {
+    TLayerFrame frame(nullptr);
+    frame.show();
+    for (QPushButton* button : {frame.btnOK, frame.btnSet, frame.btnCancel, frame.btnMenu}) {
+        const QString text = QString(button->text()).remove(QLatin1Char('&'));
+        const QFontMetrics metrics(button->font());
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        EXPECT_LE(metrics.horizontalAdvance(text) + 2 * margin, button->width())
+            << text.toStdString();
+        EXPECT_TRUE(frame.rect().contains(button->geometry())) << text.toStdString();
     }
 }
 

@@ -74,3 +74,38 @@ TEST(VaskWindowDialogs, AConfirmedChangeRepaintsTheMap) {
     QCoreApplication::processEvents();
     EXPECT_GT(paints, 0);
 }
+
+// The dialogs open centred on the window that asks for them (the map window without one), not
+// somewhere on the screen away from the map.
+TEST(VaskWindowDialogs, OpenCentredOnTheirOwner) {
+    TestSupport::TempDir dir;
+    VskFixture::MapSpec spec;
+    spec.image = VskFixture::MakeImage(64, 48, 8, 7);
+    const std::string path = (dir.Path() / "karte.vsk").string();
+    ASSERT_TRUE(VskFixture::WriteFile(path, VskFixture::Write(spec).bytes));
+    QWidget form;
+    form.setGeometry(60, 40, 600, 420);
+    TVaskWindow window{&form};
+    window.setGeometry(330, 200, 240, 180);
+    form.show();
+    window.SetMapFile(path, 1.0, std::nullopt);
+    AnsweringPromptService prompts;
+
+    const auto centre = [](const QWidget& w) { return w.mapToGlobal(w.rect().center()); };
+    for (QWidget* owner : {static_cast<QWidget*>(&form), static_cast<QWidget*>(nullptr)}) {
+        const QPoint expected = centre(owner ? *owner : window);
+        for (const bool dimmer : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << (owner ? "form" : "none") << (dimmer ? " dimmer" : " layers"));
+            QPoint shown;
+            prompts.dialogActions.push_back([&](QDialog& dialog) {
+                shown = dialog.geometry().center();
+                dialog.reject();
+            });
+            EXPECT_FALSE(dimmer ? window.AskDimmer(owner) : window.AskLayerActivation(owner));
+            EXPECT_LE((shown - expected).manhattanLength(), 2)
+                << shown.x() << "," << shown.y() << " in place of " << expected.x() << ","
+                << expected.y();
+        }
+    }
+}

@@ -62,7 +62,7 @@ protected:
 } // namespace
 
 TEST_F(MapSequenceTest, EditionFiveListsFixedMapsThenPhotographsThenTownMaps) {
-    ASSERT_EQ(KF::MapSequenceCount(), 9);
+    ASSERT_EQ(KF::MapSequenceCount(), 10);
     Modul::Kartenfolge::Info info;
     ASSERT_TRUE(KF::GetMapSequenceInfo(3, info));
     EXPECT_EQ(info.MapFile, "Talvora_5.VSK");
@@ -76,12 +76,15 @@ TEST_F(MapSequenceTest, EditionFiveListsFixedMapsThenPhotographsThenTownMaps) {
     EXPECT_EQ(info.LayersFlag, 1);
     ASSERT_TRUE(KF::GetMapSequenceInfo(9, info));
     EXPECT_EQ(info.Caption, "Stadtpl\xE4ne|Waldmuehl");
+    ASSERT_TRUE(KF::GetMapSequenceInfo(10, info));
+    EXPECT_EQ(info.Caption, "Luftbilder|Bildmosaik");
+    EXPECT_EQ(info.MapFile, "Orthobild\\Mosaik.QMF");
     EXPECT_EQ(KF::GetMapSequenceAction(1)->MenuPath,
               QStringLiteral("&Karte|(CAT_MAPS)|Reliefkarte\t1 : 1.000.000"));
     EXPECT_EQ(KF::GetMapSequenceAction(0), nullptr);
-    EXPECT_EQ(KF::GetMapSequenceAction(10), nullptr);
+    EXPECT_EQ(KF::GetMapSequenceAction(11), nullptr);
     info.Caption = "unchanged";
-    EXPECT_FALSE(KF::GetMapSequenceInfo(10, info));
+    EXPECT_FALSE(KF::GetMapSequenceInfo(11, info));
     EXPECT_EQ(info.Caption, "unchanged");
 }
 

@@ -59,7 +59,7 @@ TEST(RunTalvora, FindsTheCdInsertedAfterThePromptAndBuildsTheApplication) {
     EXPECT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(module.Basis().BaseFolder(), cdrom);
     EXPECT_EQ(Singletons::HelpBaseDir, Singletons::WindowsPathText(cdrom) + "\\PROGRAMM\\");
-    EXPECT_EQ(Modul::Kartenfolge::MapSequenceCount(), 9);
+    EXPECT_EQ(Modul::Kartenfolge::MapSequenceCount(), 10);
     EXPECT_NE(Interface::GetMapWindow(), nullptr);
 }
 
