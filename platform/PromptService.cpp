@@ -130,8 +130,24 @@ QStringList QtPromptService::NameFilters(const QString& systemFilter) {
     return out;
 }
 
+namespace {
+
+// Where a file dialog without a folder of its own opens: the last chosen file's folder, at first
+// the start folder; never the folder the program was started from.
+QString& FileFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void QtPromptService::SetFileStartFolder(const QString& folder) {
+    FileFolder() = folder;
+}
+
 std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir);
+    QFileDialog dialog(QApplication::activeWindow(), request.title,
+                       request.initialDir.isEmpty() ? FileFolder() : request.initialDir);
     dialog.setAcceptMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AcceptSave
                                                                  : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AnyFile
@@ -149,6 +165,7 @@ std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    FileFolder() = QFileInfo(dialog.selectedFiles().first()).absolutePath();
     return FileAnswer{dialog.selectedFiles().first(),
                       static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1,
                       request.multiple ? dialog.selectedFiles() : QStringList()};

@@ -39,7 +39,12 @@
 #include "topics/landscape/TopInfoLandschaft.h"
 #include "topics/topinfo/TopInfoDBrix.h"
 
+#include "frame/Paths.h"
+#include "platform/PromptService.h"
+#include "platform/Text.h"
+
 #include <QLibraryInfo>
+#include <QSettings>
 
 namespace AppInit {
 
@@ -57,11 +62,25 @@ constexpr const char* kCopyright =
 // The rights notice printed under each map (one line, Windows-1252).
 constexpr const char* kPrintCopyright =
     "Kartengrundlage: synthetische Beispieldaten \xA9 Talvora-Entwickler";
-// Hosts of the place search's online links.
-constexpr const char* kMyPlaceHost = "http://www.statistik.example";
-constexpr const char* kWikipediaHost = "http://de.wikipedia.org";
-// Host of the protected areas' online pages.
-constexpr const char* kNatureReserveHost = "http://www.naturschutz.example";
+// The place search's encyclopaedia link.
+constexpr const char* kWikipediaLink = "http://de.wikipedia.org/wiki/$$(ORT)";
+
+// The address of a group of online pages: the host, then the path. The host is the key's value
+// in the program's settings file (Talvora/Talvora.ini in the user's configuration folder, else in
+// the system's), else the placeholder. The offices behind these pages move their sites; an
+// administrator sets the host without a new build.
+std::string OnlineAddress(const char* key, const char* placeholder, const char* path) {
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Talvora"),
+                             QStringLiteral("Talvora"));
+    QString host = settings.value(QString::fromLatin1(key), QString::fromLatin1(placeholder))
+                       .toString()
+                       .trimmed();
+    while (host.endsWith('/'))
+        host.chop(1);
+    std::string address = Platform::ToAnsi(host);
+    address.append(path);
+    return address;
+}
 
 } // namespace
 
@@ -82,8 +101,9 @@ void TAppInitModule::InitApp() {
     else
         basis_->SetBasePath("..");
     basis_->SetAppName("Talvora");
-    basis_->SetAppTitle(std::string("Talvora V1.07 - Digitale Topographische Karten 1 : 25.000") +
-                        kCreditNote);
+    std::string title = "Talvora V1.07 - Digitale Topographische Karten 1 : 25.000";
+    title += kCreditNote;
+    basis_->SetAppTitle(title);
     basis_->SetAppVersionText("Version 1.07");
     basis_->SetCopyrightText(kCopyright);
 
@@ -94,6 +114,12 @@ void TAppInitModule::InitApp() {
     // 3. A second instance or a cancelled CD prompt ends the start-up here.
     if (basis_->Terminated())
         return;
+    // The first file dialog opens in the data set's data folder, not where the program started.
+    {
+        const Singletons::Paths& paths = Singletons::Paths::Instance();
+        if (const auto data = paths.File(paths.GetDataDir()))
+            Platform::QtPromptService::SetFileStartFolder(QString::fromStdString(data->string()));
+    }
 
     // 4. The left/right page manager with sorted tabs.
     CreateDataPageManager(true);
@@ -126,14 +152,16 @@ void TAppInitModule::InitApp() {
     Modul::OrtOrtsteil_Online::Create();
     Modul::OrtOrtsteil_Online::AddLink(
         "Mein Dorf, meine Stadt",
-        std::string(kMyPlaceHost) + "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)");
-    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", std::string(kWikipediaHost) + "/wiki/$$(ORT)");
+        OnlineAddress("Online/MeinDorfHost", "http://www.statistik.example",
+                      "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)"));
+    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", kWikipediaLink);
     // 15. Tourist-info, topography (not built yet) and protected-areas pages, the protected
     // areas' online address base and online frame.
     Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
     Modul::Gebiete::Create("Landschaft|Naturschutzgebiete", "Naturs");
-    Modul::Gebiete_Naturschutz_Online::Create(std::string(kNatureReserveHost) +
-                                              "/bxcd/naturschutzgebiete.php?q=");
+    Modul::Gebiete_Naturschutz_Online::Create(OnlineAddress("Online/NaturschutzHost",
+                                                            "http://www.naturschutz.example",
+                                                            "/bxcd/naturschutzgebiete.php?q="));
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
     // 17. The map functions with their actions: centre, zoom with its three zoom actions,
