@@ -7,7 +7,10 @@
 
 #include "VskFixture.h"
 
+#include <QRgb>
+
 #include <functional>
+#include <vector>
 
 namespace SampleData {
 
@@ -50,6 +53,15 @@ struct MapLook {
 std::vector<uint8_t> ManyLayerTable();
 
 VskFixture::Image RenderMap(const Terrain& terrain, const Extent& extent, const MapLook& look);
+
+// One line of the topographic maps' legend: a caption (Windows-1252) and the colour the maps draw
+// it in, ground in its middle tone.
+struct LegendEntry {
+    const char* caption;
+    QRgb colour;
+};
+// The legend, from the colours the maps are drawn with.
+std::vector<LegendEntry> TopoLegend();
 
 // Heights in decimetres at grid points: pixel (x, y) holds the height at its top left corner,
 // the point the engine's georeference puts on the pixel and the elevation model reads it as.
