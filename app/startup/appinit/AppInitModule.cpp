@@ -44,6 +44,7 @@
 #include "platform/Text.h"
 
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 
 namespace AppInit {
@@ -234,6 +235,9 @@ void TAppInitModule::InitApp() {
 }
 
 TalvoraApplication::TalvoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The web engine describes its graphics set-up in twenty lines at every start; standard
+    // error is kept for real problems. QT_LOGGING_RULES still turns the description on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // Without Qt's translations its texts stay English; nothing else depends on them.
     if (qtTexts_.load(QStringLiteral("qtbase_de"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
