@@ -170,8 +170,24 @@ QString FilterExtension(const QString& systemFilter, int position, const QString
 }
 } // namespace
 
+namespace {
+
+// Where a file dialog without a folder of its own opens: the last chosen file's folder, at first
+// the start folder; never the folder the program was started from.
+QString& FileFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void QtPromptService::SetFileStartFolder(const QString& folder) {
+    FileFolder() = folder;
+}
+
 std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
-    QFileDialog dialog(DialogParent(), request.title, request.initialDir);
+    QFileDialog dialog(DialogParent(), request.title,
+                       request.initialDir.isEmpty() ? FileFolder() : request.initialDir);
     dialog.setAcceptMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AcceptSave
                                                                  : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AnyFile
@@ -201,6 +217,7 @@ std::optional<FileAnswer> QtPromptService::File(const FileRequest& request) {
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    FileFolder() = QFileInfo(dialog.selectedFiles().first()).absolutePath();
     return FileAnswer{dialog.selectedFiles().first(),
                       FilterPosition(request.filter, dialog.selectedNameFilter()),
                       request.multiple ? dialog.selectedFiles() : QStringList()};

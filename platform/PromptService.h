@@ -77,9 +77,13 @@ void MessageBeep();
 MsgResult ShowMessage(const QString& caption, const QString& text,
                       MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 
-// Qt's dialogs, parented to the active window.
+// Qt's dialogs, parented to the active window. A file dialog asked without a folder opens in
+// the folder of the last file chosen in one, or before any in the start folder.
 class QtPromptService : public PromptService {
 public:
+    // The folder the first file dialog opens in (the program sets its data folder).
+    static void SetFileStartFolder(const QString& folder);
+
     MsgResult Message(const MessageRequest& request) override;
     std::optional<FileAnswer> File(const FileRequest& request) override;
     std::optional<COLORREF> Color(COLORREF initial) override;

@@ -1,6 +1,9 @@
 // The program Talvora.
 
 #include "startup/appinit/AppInitModule.h"
+#include "startup/appinit/ProgramLibraries.h"
+
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,5 +31,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     AppInit::TalvoraApplication app(argc, argv);
+    // Once the main window shows: a library loaded by name that the build or installation left
+    // out only takes away what it shows, so the program says which.
+    QTimer::singleShot(0, [] {
+        AppInit::WarnOfMissingProgramLibraries(
+            QCoreApplication::applicationDirPath().toStdString());
+    });
     return AppInit::RunTalvora(std::vector<std::string>(argv, argv + argc));
 }

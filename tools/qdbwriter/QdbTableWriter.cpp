@@ -153,6 +153,8 @@ void QdbTableWriter::AddRecord(const std::vector<std::string>& values) {
             for (uint32_t b = 0; b < size; ++b)
                 record[at + b] = static_cast<uint8_t>(v >> (8 * (size - 1 - b)));
         } else {
+            if (f.type == Text)
+                std::fill_n(record.begin() + at, size, static_cast<uint8_t>(textPadding_));
             std::copy_n(value.begin(), std::min<size_t>(value.size(), size), record.begin() + at);
         }
         at += size;

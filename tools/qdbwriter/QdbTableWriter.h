@@ -40,8 +40,11 @@ public:
     uint32_t RecordLength() const { return recordLength_; }
 
     // One value per field: integers as decimal text, the rest as text, cut to the width and
-    // zero-padded.
+    // zero-padded, or text fields blank-padded after PadTextsWithBlanks().
     void AddRecord(const std::vector<std::string>& values);
+    // Text fields of the records added from now on are padded with blanks, as the data set's
+    // tables pad them (for tables whose readers must meet the blanks).
+    void PadTextsWithBlanks() { textPadding_ = ' '; }
     // A record already in stored form (RecordLength() bytes).
     void AddRawRecord(std::vector<uint8_t> record);
     // The records in key order.
@@ -54,6 +57,7 @@ public:
 private:
     std::vector<FieldSpec> fields_;
     uint32_t recordLength_ = 0;
+    char textPadding_ = '\0';
     std::vector<std::vector<uint8_t>> records_;
 };
 

@@ -40,6 +40,7 @@ void WriteAddresses(const std::filesystem::path& dataFolder, const std::vector<P
                                      {"PLZ", QdbWriter::Text, 5},
                                      {"REWERT", QdbWriter::Number, 10},
                                      {"HOWERT", QdbWriter::Number, 10}});
+    table.PadTextsWithBlanks();
     const double pi = std::acos(-1.0);
     for (size_t t = 0; t < towns.size(); ++t) {
         const Place& town = towns[t];

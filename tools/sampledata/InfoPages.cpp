@@ -1,8 +1,12 @@
 #include "InfoPages.h"
 
+#include "MapRenderer.h"
+
 #include "QdbTableWriter.h"
 #include "TopInfoTables.h"
 #include "tables/DatabaseCodeword.h"
+
+#include <QColor>
 
 #include <cmath>
 #include <stdexcept>
@@ -48,18 +52,6 @@ const char* const kAbout = "<html><head><title>\xDC"
                            "<p>Digitale Topographische Karten 1 : 25.000 &ndash; Version 1.07</p>"
                            "<p>Kartendaten: synthetische Beispieldaten.</p>"
                            "</body></html>";
-
-const char* const kLegend =
-    "<html><head><title>Legende</title></head><body>"
-    "<h2>Legende</h2><table>"
-    "<tr><td style=\"background:#2E6330;width:40px\">&nbsp;</td><td>Wald</td></tr>"
-    "<tr><td style=\"background:#9CC8EE\">&nbsp;</td><td>Gew\xE4sser</td></tr>"
-    "<tr><td style=\"background:#C0392B\">&nbsp;</td><td>Hauptstra\xDF"
-    "e</td></tr>"
-    "<tr><td style=\"background:#F4D03F\">&nbsp;</td><td>Nebenstra\xDF"
-    "e</td></tr>"
-    "<tr><td style=\"background:#8E8E8E\">&nbsp;</td><td>Ortschaft</td></tr>"
-    "</table></body></html>";
 
 // The topic pages of the product texts, in the order and nesting of the tree.
 struct Topic {
@@ -169,12 +161,26 @@ std::vector<uint8_t> GifImage(int width, int height, const std::vector<uint8_t>&
     return gif;
 }
 
+namespace {
+
+// The legend page: every entry in the colour the maps draw it in.
+std::string Legend() {
+    std::string page = "<html><head><title>Legende</title></head><body><h2>Legende</h2><table>";
+    for (const LegendEntry& entry : TopoLegend())
+        page += "<tr><td style=\"background:" + QColor(entry.colour).name().toStdString() +
+                ";width:40px;border:1px solid #5a463c\">&nbsp;</td><td>" + entry.caption +
+                "</td></tr>";
+    return page + "</table></body></html>";
+}
+
+} // namespace
+
 std::vector<QdbWriter::StoredFile> InfoPages() {
     std::vector<QdbWriter::StoredFile> pages{
         {"NOINFO.HTML", Bytes(kNoInfo)},
         {"ABOUT/INDEX.HTML", Bytes(kAbout)},
         {"ABOUT/TALVORA.GIF", Logo()},
-        {"LEGENDE/LEGENDE_OBEN.HTML", Bytes(kLegend)},
+        {"LEGENDE/LEGENDE_OBEN.HTML", Bytes(Legend())},
     };
     for (const Topic& topic : kTopics)
         if (topic.body)

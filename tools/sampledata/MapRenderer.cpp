@@ -276,6 +276,27 @@ VskFixture::Image RenderMap(const Terrain& terrain, const Extent& e, const MapLo
     return image;
 }
 
+std::vector<LegendEntry> TopoLegend() {
+    const auto palette = Palette();
+    const auto colour = [&palette](size_t index) {
+        const RGBQUAD& c = palette[index];
+        return qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+    };
+    const auto ground = [&colour](Cover cover) {
+        return colour(size_t(int(cover) * kShades + kShades * 3 / 4));
+    };
+    return {{"Wald", ground(Cover::Forest)},
+            {"Gew\xE4sser", ground(Cover::Water)},
+            {"Ortschaft", ground(Cover::Settlement)},
+            {"Hauptstra\xDF"
+             "e",
+             colour(kMajorFill)},
+            {"Nebenstra\xDF"
+             "e",
+             colour(kRoadFill)},
+            {"H\xF6henlinie", colour(kContour)}};
+}
+
 std::vector<uint8_t> ManyLayerTable() {
     const auto palette = Palette();
     const auto record = [](uint8_t code, uint16_t bit, std::vector<RGBQUAD> colours,

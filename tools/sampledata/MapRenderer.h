@@ -7,7 +7,10 @@
 
 #include "VskFixture.h"
 
+#include <QRgb>
+
 #include <functional>
+#include <vector>
 
 namespace SampleData {
 
@@ -54,6 +57,14 @@ VskFixture::Image RenderMap(const Terrain& terrain, const Extent& extent, const 
 // A height in metres as a height map's sample: decimetres as the elevation model reads them,
 // signed 16-bit, held within 1 (0 means no data) ... 32767.
 uint16_t HeightSample(double metres);
+// One line of the topographic maps' legend: a caption (Windows-1252) and the colour the maps draw
+// it in, ground in its middle tone.
+struct LegendEntry {
+    const char* caption;
+    QRgb colour;
+};
+// The legend, from the colours the maps are drawn with.
+std::vector<LegendEntry> TopoLegend();
 
 // Heights in decimetres at grid points: pixel (x, y) holds the height at its top left corner,
 // the point the engine's georeference puts on the pixel and the elevation model reads it as.

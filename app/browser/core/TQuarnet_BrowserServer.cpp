@@ -129,6 +129,26 @@ void CloseAfterReply(int socket, std::chrono::milliseconds timeout) {
     close(socket);
 }
 
+// A listening socket on 127.0.0.1 at the port (0: any free one), or -1.
+int ListenOnLoopback(uint16_t port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return -1;
+    // Lets a restarted program take the port while replies of the last run are in TIME_WAIT.
+    const int on = 1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(socket, 5) != 0) {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
 } // namespace
 
 TQuarnet_BrowserServer::TQuarnet_BrowserServer(const std::filesystem::path& dataFolder)
@@ -176,21 +196,13 @@ TQuarnet_BrowserServer::~TQuarnet_BrowserServer() {
 bool TQuarnet_BrowserServer::StartServer() {
     if (listener_ >= 0)
         return true;
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A second instance on another display, or another user of the machine, may hold the usual
+    // port: then any free one serves, as the browser's base URL carries the port.
+    int socket = ListenOnLoopback(settings_.port);
+    if (socket < 0 && settings_.port != 0)
+        socket = ListenOnLoopback(0);
     if (socket < 0)
         return false;
-    // Lets a restarted program take the port while replies of the last run are in TIME_WAIT.
-    const int on = 1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(settings_.port);
-    if (setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(socket, 5) != 0) {
-        close(socket);
-        return false;
-    }
     listener_ = socket;
     stopping_ = false;
     try {

@@ -47,8 +47,9 @@ public:
         std::chrono::milliseconds closeTimeout{500};
     };
 
-    // Opens the page and content tables of the data folder and starts the server; when it
-    // cannot start, says "Konnte Server nicht starten" and GetPort() answers 0.
+    // Opens the page and content tables of the data folder and starts the server, on a free port
+    // when the settings' one is taken; when no port can be opened, says "Konnte Server nicht
+    // starten" and GetPort() answers 0.
     explicit TQuarnet_BrowserServer(const std::filesystem::path& dataFolder);
     TQuarnet_BrowserServer(const std::filesystem::path& dataFolder, const Settings& settings);
     // Wakes the accept thread and joins it.
@@ -56,7 +57,8 @@ public:
     TQuarnet_BrowserServer(const TQuarnet_BrowserServer&) = delete;
     TQuarnet_BrowserServer& operator=(const TQuarnet_BrowserServer&) = delete;
 
-    // Listens on 127.0.0.1 and starts the accept thread; true when listening (already or now).
+    // Listens on 127.0.0.1 (the settings' port, else a free one) and starts the accept thread;
+    // true when listening (already or now).
     bool StartServer();
     // The port listened on, or 0 when not listening.
     uint16_t GetPort() const;

@@ -13,7 +13,10 @@
 #include "platform/Text.h"
 
 #include <QDesktopServices>
+#include <QKeySequence>
+#include <QUrl>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -46,6 +49,27 @@ bool EndsWithExe(const std::string& name) {
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     return end == ".exe";
+}
+
+// The help's index in the information browser: the way left when the desktop has no program for
+// the help. The help folder comes first, then the one the build puts beside the program.
+void ShowHelpInBrowser() {
+    if (!TheBrowser)
+        return;
+    std::filesystem::path index = Singletons::FileSystemPath(Modul::Help_HelpHTML::HelpIndexText());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(index, error))
+        index = Singletons::FileSystemPath(
+            WithBackslash(Singletons::Paths::Instance().GetProgramDir()) + "Hilfe\\index.html");
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(index.string()));
+    TheBrowser->Navigate(url.toString(QUrl::FullyEncoded).toStdString(), true, true);
+}
+
+// The help's menu item, also on the tool bar and under F1.
+void AddHelpAction(const char* pictureKey, std::function<void()> run) {
+    TModularFunctionAction& action =
+        AddAction("&Hilfe|&Inhalt", "Hilfe aufrufen", "CAT_HELP", pictureKey, std::move(run));
+    action.setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 } // namespace
@@ -95,10 +119,10 @@ std::string HelpIndexText() {
 }
 
 void Create() {
-    AddAction("&Hilfe|&Inhalt", "Hilfe aufrufen", "CAT_HELP", "Modul_Help_HelpHTML", [] {
-        // A failure of the desktop's program is not reported.
-        OpenUrl(QUrl::fromLocalFile(
-            QString::fromStdString(Singletons::FileSystemPath(HelpIndexText()).string())));
+    AddHelpAction("Modul_Help_HelpHTML", [] {
+        if (!OpenUrl(QUrl::fromLocalFile(
+                QString::fromStdString(Singletons::FileSystemPath(HelpIndexText()).string()))))
+            ShowHelpInBrowser();
     });
 }
 
@@ -117,15 +141,15 @@ std::string HelpFileText(const std::string& programFile) {
 }
 
 void Create() {
-    AddAction("&Hilfe|&Inhalt", "Hilfe aufrufen", "CAT_HELP", "Modul_Help_HelpCHM", [] {
+    AddHelpAction("Modul_Help_HelpCHM", [] {
         DWORD caller = 0;
         if (const Modul::Basis* basis = Modul::Basis::Instance(); basis && basis->MainWindow())
             caller = DWORD(basis->MainWindow()->winId());
         // The library takes the file-system path in Windows-1252.
         const std::string file = Platform::ToAnsi(QString::fromStdString(
             Singletons::FileSystemPath(HelpFileText(Singletons::ProgramFileText())).string()));
-        // A failure of the help program is not reported.
-        VSK_HtmlHelpA(caller, file.c_str(), VSK_HH_DISPLAY_TOPIC, 0);
+        if (VSK_HtmlHelpA(caller, file.c_str(), VSK_HH_DISPLAY_TOPIC, 0) == 0)
+            ShowHelpInBrowser();
     });
 }
 
@@ -136,7 +160,9 @@ namespace Modul::Button_Talvora {
 void Create() {
     AddAction("", "Texte zur Talvora anzeigen", "", "Modul_Button_Talvora", [] {
         Modul::TreeInfo::ShowPage();
-        if (TheBrowser)
+        // The browser shows the selected entry's page, not the one it showed last.
+        TTreeTabCard* card = Modul::TreeInfo::Card();
+        if (!(card && card->ShowSelectedPage()) && TheBrowser)
             TheBrowser->ShowPage();
     });
 }

@@ -18,7 +18,8 @@ void Create();
 } // namespace Modul::Help_AboutHTML
 
 namespace Modul::Help_HelpHTML {
-// "&Hilfe|&Inhalt": the HTML help in the desktop's browser.
+// "&Hilfe|&Inhalt" (also F1): the HTML help in the desktop's browser, or in the information
+// browser when the desktop cannot open it.
 void Create();
 // The help's start page as a path text: "Hilfe\index.html" in the help folder, or in the
 // program's folder when there is none.
@@ -28,7 +29,8 @@ extern std::function<bool(const QUrl&)> OpenUrl;
 } // namespace Modul::Help_HelpHTML
 
 namespace Modul::Help_HelpCHM {
-// "&Hilfe|&Inhalt": the compiled help, through the compiled-help library.
+// "&Hilfe|&Inhalt" (also F1): the compiled help, through the compiled-help library; without a
+// program for it, the HTML help in the information browser.
 void Create();
 // The compiled help's path text for the program's file: in the help folder when one is set,
 // ".exe" replaced by ".chm" (appended to a name without it).

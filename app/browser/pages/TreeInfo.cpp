@@ -154,12 +154,13 @@ void TTreeTabCard::Build() {
     }
 }
 
-void TTreeTabCard::ShowSelectedPage() {
+bool TTreeTabCard::ShowSelectedPage() {
     QTreeWidgetItem* node = trTree_->currentItem();
-    if (!node || !node->isSelected() || !TheBrowser)
-        return;
-    if (reader_.SetRecNo(node->data(0, kRecordRole).toInt()))
-        TheBrowser->Navigate(reader_.GetFileName(), true, true);
+    if (!node || !node->isSelected() || !TheBrowser ||
+        !reader_.SetRecNo(node->data(0, kRecordRole).toInt()))
+        return false;
+    TheBrowser->Navigate(reader_.GetFileName(), true, true);
+    return true;
 }
 
 namespace Modul::TreeInfo {

@@ -63,8 +63,9 @@ public:
     TTreeTabCard(QWidget* owner, bool navigateOnChange);
 
     QTreeWidget* Tree() const { return trTree_; }
-    // Shows the selected node's page in the information browser, activating it.
-    void ShowSelectedPage();
+    // Shows the selected node's page in the information browser, activating it; false when no
+    // node with a record is selected.
+    bool ShowSelectedPage();
 
     // The record number of a node.
     static constexpr int kRecordRole = Qt::UserRole;

@@ -80,12 +80,15 @@ QPixmap Draw(int index) {
 
 } // namespace
 
+// The element is kept as a number: a drag writes every role of its nodes into the drag's data,
+// and Qt can write no pointer.
 ElementInfo* GetElement(const QTreeWidgetItem* node) {
-    return node ? static_cast<ElementInfo*>(node->data(0, kElementRole).value<void*>()) : nullptr;
+    return node ? reinterpret_cast<ElementInfo*>(node->data(0, kElementRole).value<quintptr>())
+                : nullptr;
 }
 
 void SetElement(QTreeWidgetItem* node, ElementInfo* element) {
-    node->setData(0, kElementRole, QVariant::fromValue(static_cast<void*>(element)));
+    node->setData(0, kElementRole, QVariant::fromValue(reinterpret_cast<quintptr>(element)));
 }
 
 int GetPicture(const QTreeWidgetItem* node) {

@@ -27,7 +27,10 @@ TMapFunctionAction::TMapFunctionAction(const QString& caption,
 TMapFunctionAction::~TMapFunctionAction() = default;
 
 void TMapFunctionAction::Execute() {
-    MapFunction::Activate(function_.get());
+    // The chosen function works on the map, so the map comes to the front.
+    if (MapFunction::Activate(function_.get()))
+        if (Interface::MapWindow* mapWindow = Interface::GetMapWindow())
+            mapWindow->ShowMapPage();
     setChecked(false);
     Update();
 }

@@ -11,7 +11,7 @@ class MapFunction;
 class TMainWindow;
 class TVaskWindow;
 
-// Makes its map function current; checked while it is.
+// Makes its map function current and shows the map page; checked while it is current.
 class TMapFunctionAction : public TModularAction {
     Q_OBJECT
 public:

@@ -67,16 +67,19 @@ Match Lookup(TQDBDataSet& data, int fieldNo, std::string_view text) {
     if (text.empty() || count < 1)
         return {};
     std::vector<char> buffer(data.Field(fieldNo - 1).FileField().GetTextCapacity());
-    const auto name = [&](int32_t recNo) {
+    // The name as the table stores and orders it, with its padding blanks: "1" + blanks comes
+    // before "10" and is greater than the typed "1", so an exact name wins over longer ones.
+    const auto stored = [&](int32_t recNo) {
         if (!data.GetFieldText(recNo, fieldNo, buffer.data()))
             return std::string();
-        return std::string(TrimRight(buffer.data()));
+        return std::string(buffer.data());
     };
+    const auto name = [&](int32_t recNo) { return std::string(TrimRight(stored(recNo))); };
     int32_t lo = 1;
     int32_t hi = count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (Greater(name(mid), text))
+        if (Greater(stored(mid), text))
             hi = mid;
         else
             lo = mid + 1;
@@ -234,9 +237,10 @@ TOrtStraHausTabCard::TOrtStraHausTabCard(QWidget* owner, bool upperCase,
         const TQDBField* name = data_.FindField("NAME");
         for (int column = 0; column < model->columnCount(); ++column)
             SelectGrid->setColumnHidden(column, !name || column != name->FieldNo() - 1);
-        if (name)
-            SelectGrid->setColumnWidth(name->FieldNo() - 1, SelectGrid->viewport()->width());
     };
+    // The one shown column fills the grid whenever the grid's width changes, the first layout
+    // included.
+    SelectGrid->horizontalHeader()->setStretchLastSection(true);
     connect(model, &QAbstractItemModel::modelReset, this, showNameOnly);
     showNameOnly();
 
@@ -299,12 +303,6 @@ bool TOrtStraHausTabCard::eventFilter(QObject* watched, QEvent* event) {
             EditKeyPress(edit, static_cast<QKeyEvent*>(event));
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TOrtStraHausTabCard::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (const TQDBField* name = data_.FindField("NAME"))
-        SelectGrid->setColumnWidth(name->FieldNo() - 1, SelectGrid->viewport()->width());
 }
 
 void TOrtStraHausTabCard::EditEnter(int level) {

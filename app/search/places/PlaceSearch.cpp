@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,10 +85,15 @@ TSearchSubFrame::TSearchSubFrame(QWidget* parent)
     lblCategory->setBuddy(cmbCategory);
     cmbCategory->addItems({QStringLiteral("Gemeinde"), QStringLiteral("Gemeindeteil")});
     cmbCategory->setCurrentIndex(0);
-    lblSearch->setGeometry(4, 6, 44, 16);
-    sleSearch->setGeometry(52, 2, 120, 24);
-    lblCategory->setGeometry(178, 6, 28, 16);
-    cmbCategory->setGeometry(208, 2, 112, 24);
+    // The edit takes what the pane's width leaves; the drop-down keeps its whole text and arrow.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+    row->addWidget(lblSearch);
+    row->addWidget(sleSearch, 1);
+    row->addWidget(lblCategory);
+    row->addWidget(cmbCategory);
+    sleSearch->setMinimumWidth(60);
     resize(324, 28);
 }
 
@@ -197,6 +203,9 @@ void TOrteTabCard::SearchSubFrame1cmbCategoryChange() {
 
 void TOrteTabCard::pshCenterClick() {
     Guarded([this] {
+        // A table with fields but no records holds no place to choose or jump to.
+        if (Shown().FieldCount() > 0 && Shown().RecordCount() == 0)
+            return;
         for (const PlaceHandler& handler : placeHandlers_)
             handler(Shown());
         JumpToPlace(true);
@@ -225,6 +234,7 @@ void TOrteTabCard::resizeEvent(QResizeEvent* event) {
 
 void TOrteTabCard::FrameResize() {
     panControl->setGeometry(0, 0, width(), panControl->height());
+    SearchSubFrame1->resize(panControl->width() - 2, SearchSubFrame1->height());
     // The extension frames keep to the panel's width.
     for (QWidget* frame : extensions_)
         frame->resize(panControl->width() - 2, frame->height());

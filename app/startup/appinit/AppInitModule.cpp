@@ -44,7 +44,13 @@
 #include "topics/topinfo/TopInfoDBrix.h"
 #include "topics/trailpages/TrailModules.h"
 
+#include "frame/Paths.h"
+#include "platform/PromptService.h"
+#include "platform/Text.h"
+
 #include <QLibraryInfo>
+#include <QLoggingCategory>
+#include <QSettings>
 
 namespace AppInit {
 
@@ -62,11 +68,26 @@ constexpr const char* kCopyright =
 // The rights notice printed under each map (one line, Windows-1252).
 constexpr const char* kPrintCopyright =
     "Kartengrundlage: synthetische Beispieldaten \xA9 Talvora-Entwickler";
-// Hosts of the place search's online links.
-constexpr const char* kMyPlaceHost = "http://www.statistik.example";
-constexpr const char* kWikipediaHost = "http://de.wikipedia.org";
-// Host of the protected areas' online pages.
-constexpr const char* kNatureReserveHost = "http://www.naturschutz.example";
+// The place search's encyclopaedia link.
+constexpr const char* kWikipediaLink = "http://de.wikipedia.org/wiki/$$(ORT)";
+
+// The address of a group of online pages: the host, then the path. The host is the key's value
+// in the program's settings file (Talvora/Talvora.ini in the user's configuration folder, else in
+// the system's), else the placeholder. The offices behind these pages move their sites; an
+// administrator sets the host without a new build.
+std::string OnlineAddress(const char* key, const char* placeholder, const char* path) {
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Talvora"),
+                             QStringLiteral("Talvora"));
+    QString host = settings.value(QString::fromLatin1(key), QString::fromLatin1(placeholder))
+                       .toString()
+                       .trimmed();
+    while (host.endsWith('/'))
+        host.chop(1);
+    std::string address = Platform::ToAnsi(host);
+    address.append(path);
+    return address;
+}
+
 // Host of the hiking and cycling trails' online pages.
 constexpr const char* kTrailHost = "www.wanderwege.example";
 
@@ -96,7 +117,6 @@ void TAppInitModule::InitApp() {
     else
         basis_->SetBasePath("..");
     basis_->SetAppName("Talvora");
-    // Joined by appending: GCC 12 reports "string + text" of a temporary as out of bounds.
     std::string title = "Talvora V1.07 - Digitale Topographische Karten 1 : 25.000";
     title += kCreditNote;
     basis_->SetAppTitle(title);
@@ -110,6 +130,12 @@ void TAppInitModule::InitApp() {
     // 3. A second instance or a cancelled CD prompt ends the start-up here.
     if (basis_->Terminated())
         return;
+    // The first file dialog opens in the data set's data folder, not where the program started.
+    {
+        const Singletons::Paths& paths = Singletons::Paths::Instance();
+        if (const auto data = paths.File(paths.GetDataDir()))
+            Platform::QtPromptService::SetFileStartFolder(QString::fromStdString(data->string()));
+    }
 
     // 4. The left/right page manager with sorted tabs.
     CreateDataPageManager(true);
@@ -140,19 +166,18 @@ void TAppInitModule::InitApp() {
     // 14. The place-search page with its online links.
     Modul::OrtOrtsteil::Create("Ortssuche|Gemeinden");
     Modul::OrtOrtsteil_Online::Create();
-    std::string myPlace = kMyPlaceHost;
-    myPlace += "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)";
-    Modul::OrtOrtsteil_Online::AddLink("Mein Dorf, meine Stadt", myPlace);
-    std::string wikipedia = kWikipediaHost;
-    wikipedia += "/wiki/$$(ORT)";
-    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", wikipedia);
+    Modul::OrtOrtsteil_Online::AddLink(
+        "Mein Dorf, meine Stadt",
+        OnlineAddress("Online/MeinDorfHost", "http://www.statistik.example",
+                      "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)"));
+    Modul::OrtOrtsteil_Online::AddLink("Wikipedia", kWikipediaLink);
     // 15. Tourist-info, topography (not built yet) and protected-areas pages, the protected
     // areas' online address base and online frame.
     Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
     Modul::Gebiete::Create("Landschaft|Naturschutzgebiete", "Naturs");
-    std::string reserves = kNatureReserveHost;
-    reserves += "/bxcd/naturschutzgebiete.php?q=";
-    Modul::Gebiete_Naturschutz_Online::Create(reserves);
+    Modul::Gebiete_Naturschutz_Online::Create(OnlineAddress("Online/NaturschutzHost",
+                                                            "http://www.naturschutz.example",
+                                                            "/bxcd/naturschutzgebiete.php?q="));
     // 16. The edition's comparison maps.
     cd.RegisterComparisonMaps();
     // 17. The map functions with their actions: centre, zoom with its three zoom actions,
@@ -235,6 +260,9 @@ void TAppInitModule::InitApp() {
 }
 
 TalvoraApplication::TalvoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The web engine describes its graphics set-up in twenty lines at every start; standard
+    // error is kept for real problems. QT_LOGGING_RULES still turns the description on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // Without Qt's translations its texts stay English; nothing else depends on them.
     if (qtTexts_.load(QStringLiteral("qtbase_de"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

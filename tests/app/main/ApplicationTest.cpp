@@ -1,9 +1,11 @@
 // The program's application object and its start: exceptions that escape event handlers and
 // slots end in its message box, and without a display the program says so in German and ends.
 
+#include "startup/appinit/ProgramLibraries.h"
 #include "tables/TQDBDataSet.h"
 
 #include "AnsweringPromptService.h"
+#include "BmpFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <fstream>
 
 TEST(TalvoraApplication, ExceptionsFromHandlersAndSlotsEndInItsMessageBox) {
     ASSERT_NE(dynamic_cast<QApplication*>(QCoreApplication::instance()), nullptr);
@@ -53,4 +57,23 @@ TEST(Talvora, WithoutADisplaySaysSoInOneGermanLineAndFails) {
     EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
               QStringLiteral("Talvora braucht eine grafische Anzeige (X11 oder Wayland) und kann "
                              "ohne sie nicht starten.\n"));
+}
+
+TEST(Talvora, WarnsOnceOfEachLibraryLoadedByNameThatItsFolderLacks) {
+    TestSupport::TempDir folder;
+    AnsweringPromptService prompts;
+    std::ofstream(folder.Path() / "libVaskManyLayers.so") << "x";
+    AppInit::WarnOfMissingProgramLibraries(folder.Path());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const QString text = prompts.messages[0].text;
+    EXPECT_TRUE(text.contains(QString::fromStdString(folder.Path().string())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("libVSK_Overlay.so")) << text.toStdString();
+    EXPECT_TRUE(text.contains("libVaskview32_TIFF.so"));
+    EXPECT_FALSE(text.contains("libVaskManyLayers.so"));
+    EXPECT_EQ(prompts.messages[0].icon, Platform::MsgIcon::Warning);
+
+    // The program's own folder holds them all: nothing to say.
+    AppInit::WarnOfMissingProgramLibraries(std::filesystem::path(TALVORA_PROGRAM).parent_path());
+    EXPECT_EQ(prompts.messages.size(), 1u);
 }

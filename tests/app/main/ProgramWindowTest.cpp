@@ -79,6 +79,30 @@ protected:
 
 } // namespace
 
+// First in this program: the web engine starts only once a process.
+TEST(ProgramStart, WritesNoWebEngineDescriptionToStandardError) {
+    static QStringList categories;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString&) {
+            categories << QString::fromLatin1(context.category ? context.category : "");
+        });
+    {
+        Quarnet_Browser::ServerSettings.port = 0;
+        TestSupport::TempDir dir;
+        PrivateRuntimeFolder runtime{dir.Path() / "run"};
+        AnsweringPromptService prompts;
+        WriteDataSet(dir.Path(), *AppInit::FindEditionData(5));
+        std::filesystem::create_directories(dir.Path() / "bin");
+        const AppInit::TAppInitModule module(dir.Path() / "bin");
+        ASSERT_FALSE(module.Basis().Terminated());
+        module.Basis().MainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(module.Basis().MainWindow()));
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(categories.contains(QStringLiteral("qt.webenginecontext")))
+        << categories.join(' ').toStdString();
+}
+
 TEST_F(ProgramWindow, FirstMapShowsTheStartCentreInTheMiddle) {
     const QSize client = map->viewport()->size();
     SCOPED_TRACE(std::to_string(client.width()) + " x " + std::to_string(client.height()));

@@ -4,6 +4,7 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "NoFreeFileDescriptors.h"
 #include "QdbFileStoreWriter.h"
 #include "browser/core/TQuarnet_BrowserServer.h"
 #include "tables/DatabaseCodeword.h"
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -657,7 +659,8 @@ TEST_F(BrowserServerTest, CanServeOnAnotherThreadWhileRequestsAreServed) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(BrowserServerTest, PortInUseIsReportedAndLeavesNoServer) {
+TEST_F(BrowserServerTest, PortInUseGivesWayToAFreePortThatServes) {
+    // Another program (or a second instance on another display) listens on the usual port.
     const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -666,16 +669,30 @@ TEST_F(BrowserServerTest, PortInUseIsReportedAndLeavesNoServer) {
     ASSERT_EQ(listen(taken, 1), 0);
     socklen_t size = sizeof address;
     getsockname(taken, reinterpret_cast<sockaddr*>(&address), &size);
+    const uint16_t takenPort = ntohs(address.sin_port);
 
-    TQuarnet_BrowserServer server(dir_.Path(), {.port = ntohs(address.sin_port)});
+    TQuarnet_BrowserServer server(dir_.Path(), {.port = takenPort});
+    EXPECT_TRUE(prompts_.messages.empty());
+    ASSERT_NE(server.GetPort(), 0);
+    EXPECT_NE(server.GetPort(), takenPort);
+    server.Acquire();
+    EXPECT_EQ(Get(server.GetPort(), "bild.jpeg"),
+              HeaderFor("image/jpeg") + AsText(files_.at("BILD.JPEG")));
     close(taken);
-    EXPECT_EQ(server.GetPort(), 0);
+}
+
+TEST_F(BrowserServerTest, NoPortAtAllIsReportedAndLeavesNoServer) {
+    // No socket can be made: every file descriptor the process may have is in use.
+    std::optional<TQuarnet_BrowserServer> server;
+    {
+        const TestSupport::NoFreeFileDescriptors none;
+        server.emplace(dir_.Path(), Settings{.port = 0});
+    }
+    EXPECT_EQ(server->GetPort(), 0);
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_EQ(prompts_.messages[0].text, "Konnte Server nicht starten");
     EXPECT_EQ(prompts_.messages[0].caption, "");
     EXPECT_EQ(prompts_.messages[0].buttons, Platform::MsgButtons::Ok);
-    // The tables are open all the same.
-    EXPECT_TRUE(server.CanServe("daten"));
 }
 
 TEST_F(BrowserServerTest, ServersStopPromptlyEvenWithAClientConnected) {

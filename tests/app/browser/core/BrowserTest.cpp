@@ -4,6 +4,7 @@
 
 #include "AnsweringPromptService.h"
 #include "BmpFiles.h"
+#include "NoFreeFileDescriptors.h"
 #include "QdbFileStoreWriter.h"
 #include "browser/core/BrowserModule.h"
 #include "frame/Basis.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -297,7 +300,7 @@ TEST_F(BrowserTest, PageExistsOnlyOnceTheFrameExistsAndWhileTheServerRuns) {
     EXPECT_TRUE(module.PageExists("about/INDEX.HTML"));
     EXPECT_FALSE(module.PageExists("About/fehlt.html"));
 
-    // A port in use: the server does not start, is said so, and pages are navigated as given.
+    // A port in use: the server starts on a free one, which the base URL carries.
     Quarnet_Browser::DestroyServer();
     const int busyPort = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -307,15 +310,33 @@ TEST_F(BrowserTest, PageExistsOnlyOnceTheFrameExistsAndWhileTheServerRuns) {
     ASSERT_EQ(bind(busyPort, reinterpret_cast<sockaddr*>(&address), size), 0);
     ASSERT_EQ(listen(busyPort, 1), 0);
     getsockname(busyPort, reinterpret_cast<sockaddr*>(&address), &size);
-    Quarnet_Browser::ServerSettings.port = ntohs(address.sin_port);
-    Modul::Browser withoutServer(nullptr);
-    withoutServer.Page().CreateFrame(&owner_);
+    const uint16_t busy = ntohs(address.sin_port);
+    Quarnet_Browser::ServerSettings.port = busy;
+    {
+        Modul::Browser elsewhere(nullptr);
+        elsewhere.Page().CreateFrame(&owner_);
+        EXPECT_TRUE(prompts_.messages.empty());
+        ASSERT_NE(Quarnet_Browser::Server(), nullptr);
+        EXPECT_NE(Quarnet_Browser::Server()->GetPort(), busy);
+        EXPECT_EQ(Quarnet_Browser::BaseUrl(),
+                  "http://127.0.0.1:" + std::to_string(Quarnet_Browser::Server()->GetPort()) + "/");
+        EXPECT_TRUE(elsewhere.PageExists("About/index.html"));
+    }
     close(busyPort);
+
+    // No port at all: the server does not start, is said so, and pages are navigated as given.
+    Quarnet_Browser::DestroyServer();
+    std::optional<Modul::Browser> withoutServer;
+    {
+        const TestSupport::NoFreeFileDescriptors none;
+        withoutServer.emplace(nullptr);
+        withoutServer->Page().CreateFrame(&owner_);
+    }
     EXPECT_EQ(prompts_.messages.size(), 1u);
     EXPECT_EQ(Quarnet_Browser::Server(), nullptr);
     EXPECT_EQ(Quarnet_Browser::BaseUrl(), "");
-    EXPECT_FALSE(withoutServer.PageExists("About/index.html"));
-    withoutServer.Navigate("About/index.html", false, false);
+    EXPECT_FALSE(withoutServer->PageExists("About/index.html"));
+    withoutServer->Navigate("About/index.html", false, false);
     EXPECT_EQ(fakes_.back()->navigated, std::vector<std::string>{"About/index.html"});
 }
 

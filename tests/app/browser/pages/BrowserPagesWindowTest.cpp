@@ -15,10 +15,12 @@
 #include "browser/pages/BrowserForwardBack.h"
 #include "browser/pages/MapLinks.h"
 #include "browser/pages/TreeInfo.h"
+#include "chmhelp/Vask_CHM.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/MainWindow.h"
 #include "map/sequence/Kartenfolge.h"
+#include "map/window/MapWindowInterface.h"
 #include "startup/appinit/AppInitModule.h"
 #include "tables/DatabaseCodeword.h"
 
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -206,6 +209,73 @@ TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
     const QString listing = QString::fromUtf8(chmls.readAllStandardOutput());
     EXPECT_TRUE(listing.contains(QStringLiteral("/index.html"))) << listing.toStdString();
     EXPECT_TRUE(listing.contains(QStringLiteral("/bedienung.html")));
+    Quarnet_Browser::DestroyServer();
+}
+
+TEST(BrowserPagesOnSampleData, HelpWithoutADesktopProgramShowsTheHtmlHelpUnderF1) {
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    // The help the build puts beside the program (here the test program); the desktop has no
+    // program for compiled help.
+    const std::filesystem::path beside =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Hilfe";
+    std::filesystem::copy(TALVORA_BINARY_DIR "/bin/Hilfe", beside,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    VSK_CHM_SetTestHooks([](char*, size_t) { return 0; }, nullptr);
+    auto* information = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
+    ASSERT_NE(information, nullptr);
+
+    // From the map page, F1 in the main window.
+    Interface::GetMapWindow()->ShowMapPage();
+    program.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.window));
+    QTest::keyClick(program.window, Qt::Key_F1);
+    EXPECT_TRUE(TheBrowser->IsPageVisible());
+    ASSERT_TRUE(WaitForPage(information, "/Hilfe/index.html"))
+        << information->url().toString().toStdString();
+    EXPECT_EQ(information->url(),
+              QUrl::fromLocalFile(QString::fromStdString((beside / "index.html").string())));
+    EXPECT_EQ(RunScript(information, "document.title").toString(),
+              QString::fromUtf8("Talvora – Hilfe"));
+    EXPECT_TRUE(program.prompts.messages.empty());
+    VSK_CHM_SetTestHooks(nullptr, nullptr);
+    Quarnet_Browser::DestroyServer();
+}
+
+TEST(BrowserPagesOnSampleData, ProductTextsButtonShowsTheSelectedEntrysPage) {
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    auto* information = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
+    ASSERT_NE(information, nullptr);
+    QToolBar* toolbar = program.window->tbToolbar();
+    auto* first = qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->actions().front()));
+    ASSERT_TRUE(first && first->defaultAction());
+    QAction* texts = first->defaultAction();
+    texts->trigger();
+    TTreeTabCard* card = Modul::TreeInfo::Card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(WaitForPage(information, "/Talvora/willkommen.html"));
+
+    // Another entry chosen and its page shown; then another page in the browser.
+    QTreeWidgetItemIterator entries(card->Tree());
+    ASSERT_TRUE(*entries && *++entries);
+    QTreeWidgetItem* second = *entries;
+    card->Tree()->setCurrentItem(second);
+    ASSERT_TRUE(card->ShowSelectedPage());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !information->url().path().endsWith("/Talvora/willkommen.html"); }, 30000));
+    ASSERT_TRUE(WaitForPage(information, information->url().path()));
+    const QString secondPage = information->url().path();
+    TestSupport::MenuAction(program.window->menuMain(), "&Hilfe", "&Info")->trigger();
+    ASSERT_TRUE(WaitForPage(information, "/About/index.html"));
+
+    // The button brings the chosen entry's page back, from the map page too.
+    Interface::GetMapWindow()->ShowMapPage();
+    texts->trigger();
+    EXPECT_TRUE(TheBrowser->IsPageVisible());
+    EXPECT_TRUE(WaitForPage(information, secondPage))
+        << information->url().toString().toStdString();
     Quarnet_Browser::DestroyServer();
 }
 

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -868,6 +869,22 @@ TEST_F(DrawPageTest, TheTreeUnderMouseAndKeys) {
     EXPECT_EQ(map.centres.size(), 2u);
     EXPECT_EQ(MapFunction::Current(), nullptr);
     EXPECT_EQ(page->EditedElement(), nullptr);
+}
+
+TEST_F(DrawPageTest, DraggingNodesWritesTheirDataWithoutComplaint) {
+    QTreeWidgetItem* a = AddLine(Default(), "A");
+    Select({a});
+    static QStringList complaints;
+    complaints.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { complaints << text; });
+    // What a drag from the tree carries: the selected nodes with all their roles.
+    const std::unique_ptr<QMimeData> data(
+        tree->model()->mimeData(tree->selectionModel()->selectedIndexes()));
+    qInstallMessageHandler(previous);
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
+    EXPECT_NE(TreeNodes::GetElement(a), nullptr);
 }
 
 } // namespace

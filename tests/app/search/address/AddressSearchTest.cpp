@@ -44,6 +44,8 @@ const std::vector<Address> kAddresses = {
     {"O11AMSELWEG", "AMSELWEG", "01", "79111", 350021000, 555021000},
     {"O11BACHSTRASSE", "BACHSTRASSE", "02", "79111", 350022000, 555022000},
     {"O11BAHNHOFSTRASSE", "BAHNHOFSTRASSE", "03", "79111", 350023000, 555023000},
+    {"O11KIRCHGASSE", "KIRCHGASSE", "05", "79111", 350025000, 555025000},
+    {"O11KIRCHGASSE OST", "KIRCHGASSE OST", "06", "79111", 350026000, 555026000},
     {"O11M\xDCHLWEG", "M\xDCHLWEG", "04", "79111", 350024000, 555024000},
     {"O12DORFSTRASSE", "DORFSTRASSE", "01", "79112", 350031000, 555031000},
     {"S11021", "1", "01", "79111", 350022100, 555022100},
@@ -61,6 +63,8 @@ std::filesystem::path WriteAddresses(const TestSupport::TempDir& dir,
                                       {"PLZ", QdbWriter::Text, 6},
                                       {"REWERT", QdbWriter::Number, 10},
                                       {"HOWERT", QdbWriter::Number, 10}});
+    // Texts padded with blanks, as the data set's tables pad them.
+    writer.PadTextsWithBlanks();
     for (const Address& a : addresses)
         writer.AddRecord(
             {a.key, a.name, a.id, a.plz, std::to_string(a.rewert), std::to_string(a.howert)});
@@ -109,6 +113,13 @@ TEST(AddressLookup, CompletesToTheNeighbourWithTheLongerCommonBeginning) {
         {"G ", "AAA", "ALTDORF", 1}, // before the first name
         {"O11", "M\xDC", "M\xDCHLWEG", 2},
         {"S1102", "10", "10", 2},
+        // An exact name wins over the longer ones that begin with it.
+        {"S1102", "1", "1", 1},
+        {"S1102", "2", "2", 1},
+        {"S1102", "2A", "2A", 2},
+        {"O11", "KIRCHGASSE", "KIRCHGASSE", 10},
+        {"O11", "KIRCHGASSE ", "KIRCHGASSE", 10},
+        {"O11", "KIRCHGASSE O", "KIRCHGASSE OST", 12},
         {"G ", "", nullptr, 0},
         {"O10", "A", nullptr, 0}, // a prefix without records
     };
@@ -261,6 +272,26 @@ TEST_F(AddressPage, ChoosingInTheGridFillsTheEditAndMovesOn) {
     EXPECT_EQ(card->Level(), 1);
 }
 
+TEST_F(AddressPage, AHouseNumberThatBeginsLongerOnesCanBeChosen) {
+    Type(card->EditOrt, "bergen");
+    Type(card->EditStrasse, "bac");
+    ASSERT_EQ(card->Prefix(2), "S1102");
+    Focus(card->EditHausnr);
+    // The grid lists 1, 10, 2 and 2A; a click on "2" chooses 2, not 2A.
+    const QModelIndex two = card->SelectGrid->model()->index(2, 1);
+    ASSERT_EQ(two.data().toString().trimmed(), "2");
+    QTest::mouseClick(card->SelectGrid->viewport(), Qt::LeftButton, {},
+                      card->SelectGrid->visualRect(two).center());
+    EXPECT_EQ(card->EditHausnr->text(), "2");
+    // Typed, "1" stays 1 and becomes 10 only with the 0.
+    Type(card->EditHausnr, "");
+    card->EditHausnr->selectAll();
+    QTest::keyClicks(card->EditHausnr, "1");
+    EXPECT_EQ(card->EditHausnr->text(), "1");
+    QTest::keyClick(card->EditHausnr, '0');
+    EXPECT_EQ(card->EditHausnr->text(), "10");
+}
+
 TEST_F(AddressPage, AnEmptyRangeBeepsAndLeavesTheLowerLevelsClosed) {
     Type(card->EditOrt, "alt");
     ASSERT_EQ(card->Prefix(1), "O10");
@@ -313,7 +344,7 @@ TEST_F(AddressPage, EnteringALevelWithoutItsParentBeepsAndMovesUp) {
     EXPECT_EQ(prompts.beeps, 2);
     EXPECT_EQ(QApplication::focusWidget(), card->EditStrasse);
     EXPECT_EQ(card->Level(), 1);
-    EXPECT_EQ(card->Data().RecordCount(), 4);
+    EXPECT_EQ(card->Data().RecordCount(), 6);
 }
 
 TEST_F(AddressPage, TextSetByCodeRunsNoSearch) {

@@ -15,8 +15,10 @@
 #include "map/window/VaskWindow.h"
 #include "search/address/OrtStraHaus.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,4 +77,30 @@ TEST(AddressWindow, FindsAnAddressByTypingCentresAndMarksIt) {
     card->radShowCurrent->click();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return TestSupport::RedPixelsAround(control, at) > before + 50; }, 5000));
+}
+
+TEST(AddressWindow, TheGridsColumnFillsTheGridAtTheFirstShow) {
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    ASSERT_TRUE(TestSupport::SelectTab(program.window, "Ortssuche"));
+    ASSERT_TRUE(TestSupport::SelectTab(program.window, "Adressen"));
+    auto* card = program.window->findChild<TOrtStraHausTabCard*>();
+    ASSERT_NE(card, nullptr);
+    QTableView* grid = card->SelectGrid;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+    QCoreApplication::processEvents();
+    const TQDBField* name = card->Data().FindField("NAME");
+    ASSERT_NE(name, nullptr);
+    const int column = name->FieldNo() - 1;
+    EXPECT_GE(grid->columnWidth(column), grid->viewport()->width() - 1);
+    // The title and the longest street of the sample data set show whole.
+    const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(title, QString::fromUtf8("Mögliche Werte"));
+    EXPECT_GT(grid->columnWidth(column),
+              grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 10);
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        EXPECT_GT(grid->columnWidth(column),
+                  grid->fontMetrics().horizontalAdvance(
+                      grid->model()->index(row, column).data().toString()))
+            << row;
 }

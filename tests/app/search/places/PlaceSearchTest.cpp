@@ -276,6 +276,20 @@ TEST_F(PlaceSearchTest, ATableThatDidNotOpenShowsTheMissingField) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(PlaceSearchTest, ATableWithFieldsButNoRecordsHoldsNoPlaceToJumpTo) {
+    WriteTable(dir.Path() / "DATEN" / "WOPLA1.QDB", {});
+    TOrteTabCard& card = Card();
+    card.AddPlaceHandler([](TQDBDataSet&) { journal.push_back("handler"); }, false);
+    ASSERT_GT(card.tblWOPLA1.FieldCount(), 0);
+    // Off the open map, so that a jump to (0,0) would ask first.
+    map.holding.clear();
+    card.SearchSubFrame1->sleSearch->setText(QStringLiteral("alt"));
+    QTest::keyClick(card.SearchSubFrame1->sleSearch, Qt::Key_Return);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(module->Marker().Visible());
+}
+
 TEST(ExpandUrlTemplate, FillsFieldsTrimmedAndUnencoded) {
     TestSupport::TempDir dir;
     WritePlaces(dir.Path());

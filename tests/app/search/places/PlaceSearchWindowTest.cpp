@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 
@@ -63,4 +65,26 @@ TEST(PlaceSearchWindow, FindsAPlaceJumpsToItAndShowsTheMarker) {
     EXPECT_EQ(prompts.messages[0].caption, "Ort anspringen");
     EXPECT_EQ(Modul::Kartenfolge::CurrentMapSequenceIndex(), 2);
     EXPECT_TRUE(places->Marker().Visible());
+}
+
+TEST(PlaceSearchWindow, TheSearchRowFitsThePaneWithTheWholeDropDown) {
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    Modul::OrtOrtsteil* places = Modul::OrtOrtsteil::Instance();
+    ASSERT_TRUE(DataPageManager()->ShowPage(places->Page()));
+    TOrteTabCard* card = places->Card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    QCoreApplication::processEvents();
+    QComboBox* category = card->SearchSubFrame1->cmbCategory;
+    const QRect shown(category->mapTo(card, QPoint(0, 0)), category->size());
+    EXPECT_LE(shown.right(), card->width() - 1);
+    // The longer entry shows whole beside the arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(category);
+    const QRect text = category->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, category);
+    EXPECT_GE(text.width(),
+              category->fontMetrics().horizontalAdvance(QStringLiteral("Gemeindeteil")));
+    EXPECT_GT(card->SearchSubFrame1->sleSearch->width(), 50);
 }

@@ -5,6 +5,9 @@
 
 #include "SampleDataSet.h"
 
+#include "InfoPages.h"
+#include "MapRenderer.h"
+
 #include "startup/appinit/Editions.h"
 #include "startup/editiondata/EditionData.h"
 
@@ -137,4 +140,45 @@ TEST(SampleData, TheDrawingsAreTheSameUnderAGermanLocale) {
             UD4::TreeManager::FreeNodeData(tree.topLevelItem(i));
     }
     std::setlocale(LC_ALL, previous.c_str());
+}
+
+TEST(SampleData, LegendShowsTheColoursTheTopographicMapIsDrawnIn) {
+    std::string legend;
+    for (const QdbWriter::StoredFile& page : SampleData::InfoPages())
+        if (page.pathName == "LEGENDE/LEGENDE_OBEN.HTML")
+            legend.assign(page.bytes.begin(), page.bytes.end());
+    // The page's colour cells with their captions.
+    const std::regex cell("background:#([0-9a-fA-F]{6})[^>]*>&nbsp;</td><td>([^<]+)<");
+    std::vector<std::pair<QRgb, std::string>> entries;
+    for (auto it = std::sregex_iterator(legend.begin(), legend.end(), cell);
+         it != std::sregex_iterator(); ++it)
+        entries.emplace_back(QRgb(std::stoul((*it)[1].str(), nullptr, 16)), (*it)[2].str());
+    ASSERT_GE(entries.size(), 5u) << legend;
+
+    // The main map's look over 20 km around the edition's centre.
+    const AppInit::EditionData& edition = *AppInit::FindEditionData(5);
+    const SampleData::Terrain terrain(edition.StartY, edition.StartX, edition.Towns);
+    SampleData::MapLook look;
+    look.contourInterval = 20;
+    look.shadeExaggeration = 1.5;
+    const VskFixture::Image map =
+        SampleData::RenderMap(terrain,
+                              SampleData::Extent::Around(terrain.CentreEasting(),
+                                                         terrain.CentreNorthing(), 20, 1000, 1000),
+                              look);
+    std::vector<bool> used(map.palette.size());
+    for (const uint32_t pixel : map.pixels)
+        used[pixel] = true;
+    // Every entry's colour is drawn on the map, ground in one of its nearby tones.
+    for (const auto& [colour, caption] : entries) {
+        SCOPED_TRACE(caption);
+        bool found = false;
+        for (size_t i = 0; i < used.size() && !found; ++i) {
+            const RGBQUAD& c = map.palette[i];
+            found = used[i] && std::abs(c.rgbRed - qRed(colour)) <= 10 &&
+                    std::abs(c.rgbGreen - qGreen(colour)) <= 10 &&
+                    std::abs(c.rgbBlue - qBlue(colour)) <= 10;
+        }
+        EXPECT_TRUE(found);
+    }
 }

@@ -22,19 +22,31 @@
 #include "map/overview/Overview.h"
 #include "map/sequence/Kartenfolge.h"
 #include "map/window/MapWindowInterface.h"
+#include "search/places/PlaceSearch.h"
+#include "search/places/WoPlaOnline.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWebEngineView>
+
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -180,4 +192,111 @@ TEST_F(TalvoraWindow, ShowsOverviewWithTheMainMapsFrameAndTheComparisonMaps) {
     EXPECT_EQ(maps->currentIndex(), 0);
     QWidget* compared = comparison->Overview->wndOverview->viewport();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Colours(compared) > 20; }, 5000));
+}
+
+TEST_F(TalvoraWindow, ChoosingAMapFunctionBringsTheMapToTheFront) {
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("pageRight"));
+    ASSERT_NE(pages, nullptr);
+    for (const char* caption : {"&Zeichnen", "&Objekt identifizieren", "Z&oomen", "&Zentrieren"}) {
+        SCOPED_TRACE(caption);
+        TheBrowser->ShowPage();
+        ASSERT_TRUE(TheBrowser->IsPageVisible());
+        QAction* action = FindAction(window->menuMain()->actions(), QString::fromUtf8(caption));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_FALSE(TheBrowser->IsPageVisible());
+        EXPECT_TRUE(pages->currentWidget()->isAncestorOf(control));
+        EXPECT_TRUE(control->isVisible());
+    }
+}
+
+namespace {
+
+std::vector<std::string> refused;
+
+// Keeps the browser off the network and notes what it was sent to.
+bool RefuseOnline(const std::string& url) {
+    if (url.rfind("http://127.0.0.1", 0) == 0 || url.rfind("about:", 0) == 0)
+        return false;
+    refused.push_back(url);
+    return true;
+}
+
+} // namespace
+
+TEST(TalvoraSettings, OnlineLinksTakeTheirHostFromTheSettingsFile) {
+    TestSupport::TempDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdString((config.Path() / "user").string()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope,
+                       QString::fromStdString((config.Path() / "system").string()));
+    std::filesystem::create_directories(config.Path() / "user" / "Talvora");
+    std::ofstream(config.Path() / "user" / "Talvora" / "Talvora.ini")
+        << "[Online]\nMeinDorfHost=https://dorf.test/\n";
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    refused.clear();
+    Quarnet_Browser::Vetoes.push_back(&RefuseOnline);
+
+    Modul::OrtOrtsteil* places = Modul::OrtOrtsteil::Instance();
+    ASSERT_TRUE(DataPageManager()->ShowPage(places->Page()));
+    TOrteTabCard* card = places->Card();
+    ASSERT_NE(card, nullptr);
+    auto* online = card->findChild<TWoPlaOnlineFrame*>();
+    ASSERT_NE(online, nullptr);
+    card->SearchSubFrame1->sleSearch->setText(QStringLiteral("felsb"));
+    card->pshCenter->click();
+    ASSERT_EQ(online->lstWoPlaOnline->itemText(1), QStringLiteral("Mein Dorf, meine Stadt"));
+    online->lstWoPlaOnline->setCurrentIndex(1);
+    emit online->lstWoPlaOnline->activated(1);
+    // The control asks before it loads, after the event loop has run.
+    (void)QTest::qWaitFor([] { return !refused.empty(); }, 10000);
+    Quarnet_Browser::Vetoes.pop_back();
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.back().rfind("https://dorf.test/lis/MeineRegion/getMeineHeimat.aspx?key=", 0),
+              0u)
+        << refused.back();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString());
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, QString());
+}
+
+TEST(TalvoraFileDialogs, OpenInTheDataFolderFirstAndThenInTheLastUsedFolder) {
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    const std::filesystem::path other = program.dir.Path() / "Ausfl\u00fcge";
+    std::filesystem::create_directories(other);
+    std::ofstream(other / "tour.qnt") << "<x/>";
+
+    // Qt's own dialog, as the program shows it: the folder it opens in, then a choice.
+    QString openedIn;
+    std::function<void(QFileDialog&)> choose;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            reader.stop();
+            openedIn = dialog->directory().absolutePath();
+            choose(*dialog);
+        }
+    });
+    const auto ask = [&] {
+        reader.start(20);
+        Platform::FileRequest request;
+        request.title = QStringLiteral("Zeichnung laden");
+        request.filter = QStringLiteral("Alle Dateien|*.*");
+        return Platform::QtPromptService().File(request);
+    };
+
+    choose = [&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString((other / "tour.qnt").string()));
+        QMetaObject::invokeMethod(&dialog, "accept");
+    };
+    ASSERT_TRUE(ask().has_value());
+    const auto data =
+        Singletons::Paths::Instance().File(Singletons::Paths::Instance().GetDataDir());
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(openedIn, QDir(QString::fromStdString(data->string())).absolutePath());
+
+    choose = [](QFileDialog& dialog) { dialog.reject(); };
+    EXPECT_FALSE(ask().has_value());
+    EXPECT_EQ(openedIn, QString::fromStdString(other.string()));
 }
