@@ -3,16 +3,11 @@
 // output, the points as text, goes nowhere). Both are timed as wall-clock time; the target is at
 // most gpsbabel's time.
 
-#include "draw/files/QntTree.h"
-#include "draw/model/ElementInfo.h"
-#include "draw/model/TreeAttrViews.h"
-#include "draw/page/TreeManager.h"
+#include "../LoadIntoTreeBench.h"
 #include "formats/nmea/NmeaFileTypes.h"
 #include "formats/nmeaparser/NmeaParser.h"
 #include "map/transid/Transid.h"
 #include "platform/Numbers.h"
-
-#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -79,22 +74,7 @@ void OursIntoDrawingTree(benchmark::State& state) {
     const std::string& path = DayFile();
     Transid::Init();
     Modul::UserDraw::FileTypes::LoadNME::Class loader;
-    QTreeWidget tree;
-    for (auto _ : state) {
-        auto drawing = UD4::ElementInfo::ElementInfoFromTreeView(
-            std::make_unique<UD4::TreeAttrView::FileOnDisk>());
-        QTreeWidgetItem* node = drawing->GetTreeAttrView()->InsertIntoTree(&tree, nullptr, true);
-        static_cast<void>(drawing.release());
-        {
-            UD4::LoadSave::TreeFromStreamTarget builder(&tree, node);
-            if (!loader.Load(path, builder))
-                state.SkipWithError("the file did not load");
-        }
-        state.PauseTiming();
-        UD4::TreeManager::FreeNodeData(node);
-        delete node;
-        state.ResumeTiming();
-    }
+    BenchFormats::LoadIntoDrawingTree(state, loader, path);
     state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
 }
 BENCHMARK(OursIntoDrawingTree)->Unit(benchmark::kMillisecond)->UseRealTime();

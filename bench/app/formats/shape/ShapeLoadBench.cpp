@@ -2,15 +2,10 @@
 // into a drawing tree, as the drawing page does, and for comparison lets ogr2ogr convert the
 // same file to GeoJSON. Both are timed as wall-clock time; the target is at most ogr2ogr's time.
 
+#include "../LoadIntoTreeBench.h"
 #include "ShapeFixture.h"
 
-#include "draw/files/QntTree.h"
-#include "draw/model/ElementInfo.h"
-#include "draw/model/TreeAttrViews.h"
-#include "draw/page/TreeManager.h"
 #include "formats/shape/ShapeFileTypes.h"
-
-#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -58,22 +53,7 @@ const std::filesystem::path& Shapefile() {
 void OursIntoDrawingTree(benchmark::State& state) {
     const std::string path = Shapefile().string();
     Modul::UserDraw::FileTypes::LoadSHP loader;
-    QTreeWidget tree;
-    for (auto _ : state) {
-        auto drawing = UD4::ElementInfo::ElementInfoFromTreeView(
-            std::make_unique<UD4::TreeAttrView::FileOnDisk>());
-        QTreeWidgetItem* node = drawing->GetTreeAttrView()->InsertIntoTree(&tree, nullptr, true);
-        static_cast<void>(drawing.release());
-        {
-            UD4::LoadSave::TreeFromStreamTarget builder(&tree, node);
-            if (!loader.Load(path, builder))
-                state.SkipWithError("the file did not load");
-        }
-        state.PauseTiming();
-        UD4::TreeManager::FreeNodeData(node);
-        delete node;
-        state.ResumeTiming();
-    }
+    BenchFormats::LoadIntoDrawingTree(state, loader, path);
     state.SetItemsProcessed(int64_t(state.iterations()) * kLines * kPointsPerLine);
 }
 BENCHMARK(OursIntoDrawingTree)->Unit(benchmark::kMillisecond)->UseRealTime();
