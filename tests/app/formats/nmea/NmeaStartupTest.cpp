@@ -40,10 +40,10 @@ TEST(NmeaStartup, RecordingsLoadAndFailuresAreReported) {
     ASSERT_NE(page, nullptr);
     QTreeWidget* tree = page->Tree;
 
-    // The NMEA loaders come last in the open dialog's filter, after GPX.
+    // The NMEA loaders come last in the open dialog's filter, after GPX and the shapefiles.
     EXPECT_TRUE(QString::fromStdString(UserDraw::FileLoader::GetFilter())
-                    .endsWith("|*.gpx|NMEA-Dateien (*.nme;*.nmea)|*.nme;*.nmea|XNMEA-Dateien "
-                              "(*.xnmea)|*.xnmea"))
+                    .endsWith("|*.gpx|Shapefiles (*.shp)|*.shp|NMEA-Dateien (*.nme;*.nmea)|"
+                              "*.nme;*.nmea|XNMEA-Dateien (*.xnmea)|*.xnmea"))
         << UserDraw::FileLoader::GetFilter();
 
     // 48 minutes of GGA and RMC every second: one line of 5760 points.

@@ -126,7 +126,7 @@ TEST_F(MapSequenceTest, UpAndDownStepThroughTheSequence) {
     const struct {
         int open; // 0: a map outside the sequence
         std::optional<int> back, forward;
-    } cases[] = {{2, 1, 3}, {1, std::nullopt, 2}, {9, 8, std::nullopt}, {0, std::nullopt, 1}};
+    } cases[] = {{2, 1, 3}, {1, std::nullopt, 2}, {10, 9, std::nullopt}, {0, std::nullopt, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.open);
         if (c.open)
@@ -193,8 +193,8 @@ TEST_F(MapSequenceTest, EnsureCoordInShownMapForAPointInNoMap) {
     map.path = "C:\\elsewhere.VSK";
     prompts.messageAnswers = {Platform::MsgResult::Yes, Platform::MsgResult::Ok};
     EXPECT_FALSE(EnsureCoordInShownMap(point, "Suche", "Nirgendwo", "ihn"));
-    ASSERT_EQ(map.opened.size(), 9u);
-    EXPECT_EQ(map.opened.front(), MapPath(9));
+    ASSERT_EQ(map.opened.size(), 10u);
+    EXPECT_EQ(map.opened.front(), MapPath(10));
     EXPECT_EQ(map.path, MapPath(1));
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].text,
