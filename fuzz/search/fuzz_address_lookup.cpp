@@ -4,6 +4,7 @@
 // the case; the table is the rest, read without a codeword so that its structure stays visible.
 
 #include "FuzzPages.h"
+#include "FuzzTyping.h"
 #include "platform/PromptService.h"
 #include "search/address/OrtStraHaus.h"
 
@@ -67,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Enter(edits[level]);
         if (card.Level() != level)
             break;
-        QTest::keyClicks(edits[level], kTyped[(choice >> 1) & 7]);
+        FuzzPages::Type(edits[level], QString::fromLatin1(kTyped[(choice >> 1) & 7]));
         QTest::keyClick(edits[level], Qt::Key_Backspace);
-        QTest::keyClicks(edits[level], kTyped[(choice >> 4) & 7]);
+        FuzzPages::Type(edits[level], QString::fromLatin1(kTyped[(choice >> 4) & 7]));
         const int rows = card.SelectGrid->model()->rowCount();
         if (rows > 0)
             emit card.SelectGrid->clicked(

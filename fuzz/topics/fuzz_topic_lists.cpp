@@ -5,6 +5,7 @@
 // and is clicked. No list may hold more entries than the table's pages hold records.
 
 #include "FuzzPages.h"
+#include "FuzzTyping.h"
 #include "tables/TQDBDataSet.h"
 #include "topics/topinfo/TopInfoFrame.h"
 #include "topics/topinfo/TopInfoLayer.h"
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (count > 0) {
             const QString name = frame.lstElements->item(count / 2)->text();
             frame.sleSearch->clear();
-            QTest::keyClicks(frame.sleSearch, name.left(2));
+            FuzzPages::Type(frame.sleSearch, name.left(2));
         }
         Paint(frame, 1);
         Paint(frame, 2);
