@@ -10,6 +10,16 @@
 
 namespace TestSupport {
 
+// The sanitizers' runtime opens files of its own while it checks, so with no descriptor free it
+// reports false findings: sanitized builds leave out what runs without free descriptors.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kNoFreeFileDescriptorsUnderSanitizers = true;
+#elif defined(__has_feature)
+inline constexpr bool kNoFreeFileDescriptorsUnderSanitizers = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kNoFreeFileDescriptorsUnderSanitizers = false;
+#endif
+
 class NoFreeFileDescriptors {
 public:
     NoFreeFileDescriptors() {

@@ -283,6 +283,11 @@ TOrtStraHausTabCard::TOrtStraHausTabCard(QWidget* owner, bool upperCase,
     EditEnter(0);
 }
 
+// The grid's model reads the card's dataset, which goes before the card's child widgets do.
+TOrtStraHausTabCard::~TOrtStraHausTabCard() {
+    delete SelectGrid;
+}
+
 template <class F> void TOrtStraHausTabCard::Guarded(F&& handler) {
     try {
         handler();

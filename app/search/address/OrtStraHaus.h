@@ -79,6 +79,7 @@ class TOrtStraHausTabCard : public QWidget {
 public:
     TOrtStraHausTabCard(QWidget* owner, bool upperCase, OrtStraHausPainter& painter,
                         const std::filesystem::path& table);
+    ~TOrtStraHausTabCard() override;
 
     QLineEdit* EditPLZ;
     QLineEdit* EditOrt;

@@ -682,6 +682,8 @@ TEST_F(BrowserServerTest, PortInUseGivesWayToAFreePortThatServes) {
 }
 
 TEST_F(BrowserServerTest, NoPortAtAllIsReportedAndLeavesNoServer) {
+    if (TestSupport::kNoFreeFileDescriptorsUnderSanitizers)
+        GTEST_SKIP() << "the sanitizers need free file descriptors";
     // No socket can be made: every file descriptor the process may have is in use.
     std::optional<TQuarnet_BrowserServer> server;
     {

@@ -325,6 +325,8 @@ TEST_F(BrowserTest, PageExistsOnlyOnceTheFrameExistsAndWhileTheServerRuns) {
     close(busyPort);
 
     // No port at all: the server does not start, is said so, and pages are navigated as given.
+    if (TestSupport::kNoFreeFileDescriptorsUnderSanitizers)
+        GTEST_SKIP() << "the sanitizers need free file descriptors";
     Quarnet_Browser::DestroyServer();
     std::optional<Modul::Browser> withoutServer;
     {
