@@ -3,6 +3,7 @@
 // the page's warning and no node; a save that cannot be written completely is reported and keeps
 // the old file.
 
+#include "SampleDrawingPage.h"
 #include "SampleProgram.h"
 
 #include "draw/module/ZeichnenV3.h"
@@ -20,18 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TZeichnenV3Frame* Page() {
-    Modul::ZeichnenV3::Class* module = Modul::ZeichnenV3::Class::Instance();
-    return module ? dynamic_cast<TZeichnenV3Frame*>(module->GetFrame()) : nullptr;
-}
-
-QStringList Children(QTreeWidgetItem* node) {
-    QStringList texts;
-    for (int i = 0; i < node->childCount(); ++i)
-        texts << node->child(i)->text(0);
-    return texts;
-}
 
 // The 1-based place of the pattern's entry in a filter text.
 int FilterIndex(const std::string& filter, const std::string& pattern) {
@@ -51,7 +40,7 @@ TEST(DrawingFilesStartup, TheSampleTourLoadsAndFailuresAreReported) {
     const std::filesystem::path data = program.dir.Path() / "DATEN";
     AppInit::CommandLine = {"Talvora", "-Zeichnen=" + (data / "Tagestour.gpx").string()};
     ASSERT_NO_FATAL_FAILURE(program.Start(5));
-    TZeichnenV3Frame* page = Page();
+    TZeichnenV3Frame* page = DrawingPage();
     ASSERT_NE(page, nullptr);
 
     // The GPX entries are registered after the overlay format's, the KML saver after GPX's.
@@ -67,8 +56,8 @@ TEST(DrawingFilesStartup, TheSampleTourLoadsAndFailuresAreReported) {
     ASSERT_EQ(page->Tree->topLevelItemCount(), 2);
     QTreeWidgetItem* tour = page->Tree->topLevelItem(1);
     EXPECT_EQ(tour->text(0), "Tagestour.gpx (" + QString::fromStdString(data.string()) + ")");
-    EXPECT_EQ(Children(tour), (QStringList{"Parkplatz Eichwäldchen", "Aussicht „Hohe Warte“",
-                                           "Einkehr – Hütte am Weg", "Hinweg", "Rückweg"}));
+    EXPECT_EQ(ChildTexts(tour), (QStringList{"Parkplatz Eichwäldchen", "Aussicht „Hohe Warte“",
+                                             "Einkehr – Hütte am Weg", "Hinweg", "Rückweg"}));
     EXPECT_TRUE(program.prompts.messages.empty());
 
     // Files that are no GPX documents.

@@ -3,6 +3,7 @@
 // command line load in order at start-up with the page shown and the drawing function current,
 // and drawings are saved and loaded through Qt's own file dialog as a user types into it.
 
+#include "SampleDrawingPage.h"
 #include "SampleProgram.h"
 
 #include "draw/model/ElementInfo.h"
@@ -57,11 +58,6 @@ QImage Grab(QWidget* control) {
     QTest::qWait(50);
     QCoreApplication::processEvents();
     return control->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-TZeichnenV3Frame* Page() {
-    Modul::ZeichnenV3::Class* module = Modul::ZeichnenV3::Class::Instance();
-    return module ? dynamic_cast<TZeichnenV3Frame*>(module->GetFrame()) : nullptr;
 }
 
 // Triggers the item of the shared popup with the caption (without its accelerator mark).
@@ -156,7 +152,7 @@ TEST(DrawPageStartup, ALineAndAnAreaDrawnWithTheMouseShowOnTheMapAndInTheTree) {
     Modul::ZeichnenV3::Class* module = Modul::ZeichnenV3::Class::Instance();
     ASSERT_NE(module, nullptr);
     module->ShowPage(true);
-    TZeichnenV3Frame* page = Page();
+    TZeichnenV3Frame* page = DrawingPage();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(MapFunction::Current(), module->GetMasterFunction());
     Interface::GetMapWindow()->ShowMapPage();
@@ -211,7 +207,7 @@ TEST(DrawPageStartup, DrawingsOfTheCommandLineLoadInOrder) {
     EXPECT_TRUE(module->IsPageVisible());
     EXPECT_EQ(MapFunction::Current(), module->GetMasterFunction());
     EXPECT_EQ(AppInit::CommandLine, std::vector<std::string>{"Talvora"});
-    TZeichnenV3Frame* page = Page();
+    TZeichnenV3Frame* page = DrawingPage();
     ASSERT_NE(page, nullptr);
     QStringList drawings;
     for (int i = 0; i < page->Tree->topLevelItemCount(); ++i)
@@ -238,7 +234,7 @@ TEST(DrawPageStartup, TheSaveDialogGivesTheChosenFiltersExtension) {
     ASSERT_NO_FATAL_FAILURE(program.Start(5));
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     Modul::ZeichnenV3::Class::Instance()->ShowPage(true);
-    TZeichnenV3Frame* page = Page();
+    TZeichnenV3Frame* page = DrawingPage();
     ASSERT_NE(page, nullptr);
     QTreeWidget* tree = page->Tree;
     const QString folder = QString::fromStdString((program.dir.Path() / "eigene").string());

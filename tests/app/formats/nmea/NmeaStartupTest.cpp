@@ -2,6 +2,7 @@
 // walk named on the command line loads as one line, an XNMEA file as its symbols and lines, and
 // files without a position or of the wrong form give the page's warning and no node.
 
+#include "SampleDrawingPage.h"
 #include "SampleProgram.h"
 
 #include "draw/model/ElementInfo.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-TZeichnenV3Frame* Page() {
-    Modul::ZeichnenV3::Class* module = Modul::ZeichnenV3::Class::Instance();
-    return module ? dynamic_cast<TZeichnenV3Frame*>(module->GetFrame()) : nullptr;
-}
-
 int Points(QTreeWidgetItem* node) {
     const UD4::ElementInfo* element = UD4::TreeNodes::GetElement(node);
     return element && element->GetPointList() ? element->GetPointList()->Count() : -1;
@@ -36,7 +32,7 @@ TEST(NmeaStartup, RecordingsLoadAndFailuresAreReported) {
     const std::filesystem::path data = program.dir.Path() / "DATEN";
     AppInit::CommandLine = {"Talvora", "-Zeichnen=" + (data / "Spaziergang.nme").string()};
     ASSERT_NO_FATAL_FAILURE(program.Start(5));
-    TZeichnenV3Frame* page = Page();
+    TZeichnenV3Frame* page = DrawingPage();
     ASSERT_NE(page, nullptr);
     QTreeWidget* tree = page->Tree;
 

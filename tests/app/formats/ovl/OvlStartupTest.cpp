@@ -3,6 +3,7 @@
 // refused with the page's warning, and a drawing saved as OVL after the format's question.
 
 #include "QntTestTree.h"
+#include "SampleDrawingPage.h"
 #include "SampleProgram.h"
 
 #include "draw/model/ElementInfo.h"
@@ -18,11 +19,6 @@
 #include <fstream>
 
 namespace {
-
-TZeichnenV3Frame* Page() {
-    Modul::ZeichnenV3::Class* module = Modul::ZeichnenV3::Class::Instance();
-    return module ? dynamic_cast<TZeichnenV3Frame*>(module->GetFrame()) : nullptr;
-}
 
 // The painters' kinds of the drawing's elements, in tree order.
 std::vector<int> Kinds(QTreeWidgetItem* drawing) {
@@ -41,7 +37,7 @@ TEST(OvlStartup, TheDrawingPageLoadsAndSavesOverlays) {
     const std::filesystem::path data = program.dir.Path() / "DATEN";
     AppInit::CommandLine = {"Talvora", "-Zeichnen=" + (data / "Ausflug.ovl").string()};
     ASSERT_NO_FATAL_FAILURE(program.Start(5));
-    TZeichnenV3Frame* page = Page();
+    TZeichnenV3Frame* page = DrawingPage();
     ASSERT_NE(page, nullptr);
     QTreeWidget* tree = page->Tree;
     ASSERT_EQ(tree->topLevelItemCount(), 2);

@@ -3,6 +3,7 @@
 // which belongs to the main window; files that are no shapefiles or are cut off give the page's
 // warning and no node.
 
+#include "SampleDrawingPage.h"
 #include "SampleProgram.h"
 #include "ShapeLoading.h"
 
@@ -18,29 +19,13 @@
 
 #include <fstream>
 
-namespace {
-
-TZeichnenV3Frame* Page() {
-    Modul::ZeichnenV3::Class* module = Modul::ZeichnenV3::Class::Instance();
-    return module ? dynamic_cast<TZeichnenV3Frame*>(module->GetFrame()) : nullptr;
-}
-
-QStringList Children(QTreeWidgetItem* node) {
-    QStringList texts;
-    for (int i = 0; i < node->childCount(); ++i)
-        texts << node->child(i)->text(0);
-    return texts;
-}
-
-} // namespace
-
 TEST(ShapeStartup, TheSamplePathsLoadOnTheDrawingPage) {
     SampleProgram program;
     const std::filesystem::path data = program.dir.Path() / "DATEN";
     AppInit::CommandLine = {"Talvora", "-Zeichnen=" + (data / "Wege.shp").string()};
     program.prompts.dialogActions = {ShapeTest::Choose({{"NAME", 1}, {"ART", 2}})};
     ASSERT_NO_FATAL_FAILURE(program.Start(5));
-    TZeichnenV3Frame* page = Page();
+    TZeichnenV3Frame* page = DrawingPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(program.prompts.dialogQuestions, 1);
     EXPECT_EQ(ShapeFieldForm().parentWidget(), Modul::Basis::Instance()->MainWindow());
@@ -55,8 +40,8 @@ TEST(ShapeStartup, TheSamplePathsLoadOnTheDrawingPage) {
     QTreeWidgetItem* paths = page->Tree->topLevelItem(1);
     EXPECT_EQ(paths->text(0), "Wege.shp (" + QString::fromStdString(data.string()) + ")");
     // The record without a shape keeps the brook path on its own row.
-    ASSERT_EQ(Children(paths), (QStringList{"Waldweg zur Hütte", "Bachpfad „Am Mühlbach“"}));
-    EXPECT_EQ(Children(paths->child(1)),
+    ASSERT_EQ(ChildTexts(paths), (QStringList{"Waldweg zur Hütte", "Bachpfad „Am Mühlbach“"}));
+    EXPECT_EQ(ChildTexts(paths->child(1)),
               (QStringList{"Bachpfad „Am Mühlbach“", "Bachpfad „Am Mühlbach“"}));
     const UD4::ElementInfo* path = UD4::TreeNodes::GetElement(paths->child(0));
     ASSERT_NE(path, nullptr);
