@@ -2,18 +2,19 @@
 // mouse drags on the map: the framed area is cut into a map file that opens in the engine and
 // encloses the area within one tile; the OVL beside it holds the shown cycling trails and the
 // visible drawn lines on the cut (read back with the OVL loader and with Python's configparser),
-// the hiking trails only once their page exists; no line, the answer No, a map named "x.ovl" and
-// a failed overlay write; Escape on the dialog makes the default map function current.
+// the hiking trails only once their page exists; no line, the answer No, a map named "x.ovl", a
+// dotted folder and a failed overlay write; Escape on the dialog makes the default map function
+// current.
 
 #include "export/ExportPDAFunction.h"
 
 #include "SampleProgram.h"
 
+#include "OverlayPieces.h"
 #include "cutter/VaskCut.h"
 #include "draw/module/ZeichnenV3.h"
 #include "draw/page/ZeichnenV3Frame.h"
 #include "formats/ovl/OvlFileTypes.h"
-#include "formats/xml/Xml_StreamTarget.h"
 #include "frame/Paths.h"
 #include "map/functions/MapFunctionActions.h"
 #include "map/window/MapWindowInterface.h"
@@ -33,29 +34,9 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
+using ExportTest::PieceRecorder;
 
 namespace {
-
-// The points of every LineArea of a loaded overlay (WGS84: X the longitude).
-class PieceRecorder : public XML_StreamTarget {
-public:
-    void StartElement(const std::string& tag) override {
-        inPoint_ = tag == "Point";
-        if (tag == "LineArea")
-            pieces.emplace_back();
-    }
-    void Attribute(const std::string& name) override {
-        if (inPoint_ && name == "X")
-            pieces.back().push_back(Coord{VSK_KIND_WGS84, 0, GetValueDouble(0), 0});
-        else if (inPoint_ && name == "Y")
-            pieces.back().back().y = GetValueDouble(0);
-    }
-    void EndElement() override { inPoint_ = false; }
-    std::vector<std::vector<Coord>> pieces;
-
-private:
-    bool inPoint_ = false;
-};
 
 TWegAni2Frame* ShowTrailPage(QWidget* window, const char* page, TWegAni2Frame* (*frame)()) {
     EXPECT_TRUE(TestSupport::SelectTab(window, QStringLiteral("Freizeit")));
@@ -247,12 +228,24 @@ TEST_F(ExportWindow, AFramedAreaIsCutWithTheShownLinesAndItsOverlay) {
     EXPECT_NE(named, nullptr);
     VaskCut_Close(named);
 
+    // A map without extension in a dotted folder: the overlay goes beside it, and the file the
+    // folder's dot would name stays.
+    fs::create_directories(dir.Path() / "my.maps");
+    std::ofstream(dir.Path() / "my.ovl") << "alt";
+    ASSERT_NO_FATAL_FAILURE(FrameArea());
+    prompts.messageAnswers.push_back(Platform::MsgResult::Yes);
+    ASSERT_NO_FATAL_FAILURE(Save(dir.Path() / "my.maps" / "karte"));
+    ASSERT_EQ(prompts.messages.size(), 5u);
+    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "my.maps" / "karte.ovl"));
+    std::ifstream old(dir.Path() / "my.ovl");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "alt");
+
     // A failed overlay write is reported; the map stays.
     fs::create_directories(dir.Path() / "fehler.ovl");
     ASSERT_NO_FATAL_FAILURE(FrameArea());
     prompts.messageAnswers.push_back(Platform::MsgResult::Yes);
     ASSERT_NO_FATAL_FAILURE(Save(dir.Path() / "fehler.vsk"));
-    ASSERT_EQ(prompts.messages.size(), 6u);
+    ASSERT_EQ(prompts.messages.size(), 7u);
     EXPECT_EQ(prompts.messages.back().caption.toStdString(), "Export auf PDA");
     EXPECT_TRUE(fs::is_regular_file(dir.Path() / "fehler.vsk"));
     EXPECT_TRUE(fs::is_directory(dir.Path() / "fehler.ovl"));

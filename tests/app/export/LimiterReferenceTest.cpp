@@ -42,14 +42,24 @@ std::vector<unsigned long> Written(ExportPDA::LineCoordLimiter& limiter, const P
     return indexes;
 }
 
+// The cut map, open.
+class LimiterReference : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ExportTest::WriteCutMap(mapPath));
+        map = VSK_Open(mapPath.string().c_str());
+        ASSERT_NE(map, 0u);
+    }
+    void TearDown() override { VSK_Close(map); }
+
+    TestSupport::TempDir dir;
+    const std::filesystem::path mapPath = dir.Path() / "karte.vsk";
+    VSK_MapHandle map = 0;
+};
+
 } // namespace
 
-TEST(LimiterReference, WrittenPointsAgreeWithGeos) {
-    TestSupport::TempDir dir;
-    const auto mapPath = dir.Path() / "karte.vsk";
-    ASSERT_NO_FATAL_FAILURE(ExportTest::WriteCutMap(mapPath));
-    const VSK_MapHandle map = VSK_Open(mapPath.string().c_str());
-    ASSERT_NE(map, 0u);
+TEST_F(LimiterReference, WrittenPointsAgreeWithGeos) {
 
     // Vertices near the map and far beyond it; pixels of the map with fractions, unclamped.
     std::mt19937 rng(20261218);
@@ -106,15 +116,9 @@ TEST(LimiterReference, WrittenPointsAgreeWithGeos) {
     EXPECT_GT(compared, 2900);
     EXPECT_GT(nothing, 200);
     EXPECT_GT(crossing, 500);
-    VSK_Close(map);
 }
 
-TEST(LimiterReference, APointThatDoesNotConvertBreaksTheLine) {
-    TestSupport::TempDir dir;
-    const auto mapPath = dir.Path() / "karte.vsk";
-    ASSERT_NO_FATAL_FAILURE(ExportTest::WriteCutMap(mapPath));
-    const VSK_MapHandle map = VSK_Open(mapPath.string().c_str());
-    ASSERT_NE(map, 0u);
+TEST_F(LimiterReference, APointThatDoesNotConvertBreaksTheLine) {
     // Point 1 names no map and converts to nothing; point 2, off the map, starts the line anew,
     // and the segment from it to point 3 comes onto the map.
     Polyline line{3,
@@ -127,5 +131,4 @@ TEST(LimiterReference, APointThatDoesNotConvertBreaksTheLine) {
     EXPECT_EQ(Written(limiter, line), (std::vector<unsigned long>{0}));
     line.width = 3;
     EXPECT_EQ(Written(limiter, line), (std::vector<unsigned long>{}));
-    VSK_Close(map);
 }

@@ -8,10 +8,10 @@
 #include "TrailFixture.h"
 
 #include "AnsweringPromptService.h"
+#include "OverlayPieces.h"
 #include "draw/model/AttributeModel.h"
 #include "draw/model/PointList.h"
 #include "formats/ovl/OvlFileTypes.h"
-#include "formats/xml/Xml_StreamTarget.h"
 #include "map/transid/Transid.h"
 #include "topics/trailpages/WegAni2Frame.h"
 
@@ -21,30 +21,10 @@
 #include <functional>
 
 namespace fs = std::filesystem;
+using ExportTest::PieceRecorder;
 using Modul::Export::PDA::SaveOverlay::Class;
 
 namespace {
-
-// The pieces of a loaded overlay: per LineArea its points (X, Y).
-class PieceRecorder : public XML_StreamTarget {
-public:
-    void StartElement(const std::string& tag) override {
-        inPoint_ = tag == "Point";
-        if (tag == "LineArea")
-            pieces.emplace_back();
-    }
-    void Attribute(const std::string& name) override {
-        if (inPoint_ && name == "X")
-            pieces.back().push_back({GetValueDouble(0), 0});
-        else if (inPoint_ && name == "Y")
-            pieces.back().back().second = GetValueDouble(0);
-    }
-    void EndElement() override { inPoint_ = false; }
-    std::vector<std::vector<std::pair<double, double>>> pieces;
-
-private:
-    bool inPoint_ = false;
-};
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -92,8 +72,7 @@ protected:
     }
 
     // A loaded point (WGS84) as a pixel of the cut map.
-    static std::pair<double, double> Pixel(VSK_MapHandle map, const std::pair<double, double>& p) {
-        const Coord wgs{VSK_KIND_WGS84, 0, p.first, p.second};
+    static std::pair<double, double> Pixel(VSK_MapHandle map, const Coord& wgs) {
         Coord pixel{VSK_KIND_MAPPIXEL | VSK_KIND_FLAG_FRACTIONS | VSK_KIND_FLAG_NOCLAMP, map, 0, 0};
         EXPECT_GE(VSK_TransformCoordsEx(&wgs, &pixel), 0);
         return {pixel.x, pixel.y};
