@@ -1,14 +1,18 @@
 // The coordinate display and input in Talvora started on the sample data set (run under Xvfb):
-// mouse moves over the map show the position in the status bar, and the page "nach Koordinaten"
-// opens filled with the map's centre.
+// mouse moves over the map show the position and the ground's height in the status bar, and the
+// page "nach Koordinaten" opens filled with the map's centre.
 
 #include "SampleProgram.h"
+#include "Terrain.h"
+#include "TrailTables.h"
 
 #include "frame/DataPages.h"
 #include "map/coordinput/KoordEingabe.h"
 #include "map/window/MapWindowInterface.h"
 #include "platform/Numbers.h"
+#include "startup/editiondata/EditionData.h"
 
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 
@@ -19,6 +23,26 @@ namespace {
 // "%.2f" with a decimal comma.
 QString Hundredths(double value) {
     return QString::fromStdString(Platform::FormatFixed(value, 2)).replace(u'.', u',');
+}
+
+// The height the status bar shows after the mouse moved onto a Gauss-Krueger point (northing,
+// easting) of the map; none without one.
+std::optional<double> StatusHeight(TMainWindow& window, QWidget* control, double northing,
+                                   double easting) {
+    Coord client{VSK_KIND_CLIENTPIXEL, 0, 0, 0};
+    if (!Interface::GetMapWindow()->TransformCoords(Coord{VSK_KIND_GK, 0, northing, easting},
+                                                    client))
+        return std::nullopt;
+    const QPoint at(int(std::lround(client.x)), int(std::lround(client.y)));
+    QTest::mouseMove(control, at + QPoint(1, 0));
+    QTest::mouseMove(control, at);
+    const QString text = window.sbStatusBar()->currentMessage();
+    const auto match =
+        QRegularExpression(QStringLiteral("    Höhe: (-?[0-9]+),([0-9]) m$")).match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toDouble() +
+           (match.captured(1).startsWith(u'-') ? -1 : 1) * match.captured(2).toDouble() / 10;
 }
 
 } // namespace
@@ -44,6 +68,19 @@ TEST(CoordInputWindow, MouseMovesShowThePositionAndThePageOpensOnTheMapCentre) {
                                 QStringLiteral(" Hoch:") + Hundredths(ground.x) +
                                 QStringLiteral("    Geographisch DHDN:")))
         << text.toStdString();
+
+    // Over the start centre and the river's trail the height is the ground's, as near as the
+    // tiny data set's coarse height grid tells it.
+    const AppInit::EditionData& edition = *AppInit::FindEditionData(5);
+    const SampleData::Terrain terrain(edition.StartY, edition.StartX, edition.Towns);
+    const auto& river = SampleData::TrailSets(terrain, edition)[0].trails[0].points;
+    for (const auto& [easting, northing] :
+         {std::pair{edition.StartY, edition.StartX}, river[river.size() / 3]}) {
+        SCOPED_TRACE(testing::Message() << easting << ", " << northing);
+        const auto height = StatusHeight(*program.window, control, northing, easting);
+        ASSERT_TRUE(height) << program.window->sbStatusBar()->currentMessage().toStdString();
+        EXPECT_NEAR(*height, terrain.Height(easting, northing), 20);
+    }
 
     Modul::KoordEingabe* input = Modul::KoordEingabe::Instance();
     ASSERT_NE(input, nullptr);
