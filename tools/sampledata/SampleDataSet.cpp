@@ -18,6 +18,7 @@
 
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -57,6 +58,44 @@ std::pair<double, double> IntoZone(double easting, double northing, int zone) {
     return {to.x, to.y};
 }
 
+// A rectangle of ground: eastings west to east, northings south to north.
+struct Bounds {
+    double west, south, east, north;
+    void Add(double easting, double northing) {
+        west = std::min(west, easting);
+        east = std::max(east, easting);
+        south = std::min(south, northing);
+        north = std::max(north, northing);
+    }
+};
+
+// The map's ground together with every point of the trails.
+Bounds HeightGridArea(const Extent& map, const std::vector<TrailSet>& sets) {
+    Bounds area{map.left, map.Bottom(), map.Right(), map.top};
+    for (const TrailSet& set : sets)
+        for (const Trail& trail : set.trails)
+            for (const auto& [easting, northing] : trail.points)
+                area.Add(easting, northing);
+    return area;
+}
+
+// A grid of `step` metres in `zone` that holds the area given in `ownZone`: the bounds of the
+// area's corners there (the two zones' grids meet at a small angle), with one sample to spare on
+// every side, since a height between samples is read from the four around it.
+Extent ZoneGrid(const Bounds& area, int zone, int ownZone, double step) {
+    Bounds inZone{1e300, 1e300, -1e300, -1e300};
+    for (const double easting : {area.west, area.east})
+        for (const double northing : {area.south, area.north}) {
+            const auto [e, n] =
+                zone == ownZone ? std::pair{easting, northing} : IntoZone(easting, northing, zone);
+            inZone.Add(e, n);
+        }
+    const double left = std::floor(inZone.west / step) * step - step;
+    const double top = std::ceil(inZone.north / step) * step + step;
+    return {left, top, step, int(std::ceil((inZone.east - left) / step)) + 2,
+            int(std::ceil((top - inZone.south) / step)) + 2};
+}
+
 // Writes the data set's folders into `base`, which is empty.
 std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionData* edition,
                                    const Options& options) {
@@ -78,13 +117,15 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
         jobs.push_back({MapFile(name),
                         [&terrain, extent, look] { return RenderMap(terrain, extent, look); },
                         extent, coding, std::move(chunks)});
+        return extent;
     };
     const auto sequence = AppInit::MapSequenceOf(*edition);
     // The three fixed maps, the navigation maps, then the catalogue, town by town. The main map,
     // the only one of the sequence whose layers may be switched, is a many-layer map.
     map(sequence[0].MapFile, e0, n0, 250, 1200, {Style::Relief, 0, 8, 12, false},
         TileCoding::Bzip2);
-    map(sequence[1].MapFile, e0, n0, 50, 1600, {Style::Topo, 100, 3, 13, false}, TileCoding::Bzip2);
+    const Extent overview = map(sequence[1].MapFile, e0, n0, 50, 1600,
+                                {Style::Topo, 100, 3, 13, false}, TileCoding::Bzip2);
     map(sequence[2].MapFile, e0, n0, 5, 3000, {Style::Topo, 20, 1.5, 18, true, true},
         TileCoding::Bzip2);
     map(sequence[0].NavMap, e0, n0, 750, 400, {Style::Topo, 0, 8, 11, false},
@@ -98,15 +139,15 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
         map(sequence[3 + towns + i].MapFile, place.easting, place.northing, 1.5, 800,
             {Style::TownPlan, 0, 1, 22, true}, TileCoding::RunLength);
     }
-    // Height grids of zones 2 and 3 over the same 40 km square, each on its zone's 40 m grid.
+    // Height grids of zones 2 and 3, each on its zone's grid, over the overview map the program
+    // starts on and every trail, so that the status bar and the trails' profiles find heights
+    // wherever a user looks on the sample maps. A tiny data set's grid is coarser over the same
+    // area.
+    const Bounds area = HeightGridArea(overview, TrailSets(terrain, *edition));
     const int ownZone = terrain.Zone();
+    const double step = 40.0 * shrink;
     for (const int zone : {2, 3}) {
-        const auto [e, n] = IntoZone(e0, n0, zone);
-        // The grid stays 40 m in a tiny data set; only its area shrinks.
-        const double step = 40.0;
-        const int size = 1000 / shrink;
-        const Extent extent{std::floor(e / step) * step - size / 2 * step,
-                            std::floor(n / step) * step + size / 2 * step, step, size, size};
+        const Extent extent = ZoneGrid(area, zone, ownZone, step);
         jobs.push_back({fs::path("DATEN") / ("dgm" + std::to_string(zone) + ".vsk"),
                         [&terrain, extent, zone, ownZone] {
                             return RenderHeights(terrain, extent, [&](double x, double y) {

@@ -13,8 +13,7 @@ namespace SampleData {
 
 struct Options {
     int edition = 5;
-    // Every picture an eighth as wide and high, over the same ground (height grids keep their
-    // 40 m and cover less): for quick tests.
+    // Every picture an eighth as wide and high, over the same ground: for quick tests.
     bool tiny = false;
 };
 

@@ -1,12 +1,14 @@
 // A tiny sample data set: found as its edition, every map of the sequence opens in the engine
-// around the start centre, and both height grids give the same height there; a data set of
-// another edition built into the same folder replaces it; its drawings do not depend on the
-// locale it was built under.
+// around the start centre, and both height grids hold the ground the program starts on and every
+// trail, with the same heights; a data set of another edition built into the same folder
+// replaces it; its drawings do not depend on the locale it was built under.
 
 #include "SampleDataSet.h"
 
 #include "InfoPages.h"
 #include "MapRenderer.h"
+#include "Terrain.h"
+#include "TrailTables.h"
 
 #include "startup/appinit/Editions.h"
 #include "startup/editiondata/EditionData.h"
@@ -64,6 +66,7 @@ TEST(SampleData, TinyEditionFiveOpensEverywhereAroundItsStartCentre) {
     std::vector<std::string> names{edition.NavMapFile, sequence[0].NavMap};
     for (const auto& entry : sequence)
         names.push_back(entry.MapFile);
+    std::vector<std::pair<double, double>> covered{{edition.StartX, edition.StartY}};
     for (size_t i = 0; i < names.size(); ++i) {
         std::string name = names[i];
         std::replace(name.begin(), name.end(), '\\', '/');
@@ -74,16 +77,39 @@ TEST(SampleData, TinyEditionFiveOpensEverywhereAroundItsStartCentre) {
         if (i < 5) {
             EXPECT_TRUE(ValueAt(map, edition.StartX, edition.StartY).has_value());
         }
+        // The overview map the program starts on, corner to corner.
+        if (names[i] == sequence[1].MapFile) {
+            int size[2] = {};
+            ASSERT_TRUE(VSK_GetSize(map.handle, size));
+            for (const auto& [x, y] : {std::pair{0, 0},
+                                       {size[0] - 1, 0},
+                                       {0, size[1] - 1},
+                                       {size[0] - 1, size[1] - 1}}) {
+                Coord gk{VSK_KIND_GK, 0, 0, 0};
+                const Coord pixel{VSK_KIND_MAPPIXEL, map.handle, double(x), double(y)};
+                ASSERT_TRUE(VSK_TransformCoords(&pixel, &gk));
+                covered.push_back({gk.x, gk.y});
+            }
+        }
     }
+    // Both height grids hold the start centre, the overview map and every trail, and agree
+    // there within 60 m: in the tiny data set their nearest samples lie up to 450 m apart.
+    const SampleData::Terrain terrain(edition.StartY, edition.StartX, edition.Towns);
+    for (const auto& set : SampleData::TrailSets(terrain, edition))
+        for (const auto& trail : set.trails)
+            for (const auto& [easting, northing] : trail.points)
+                covered.push_back({northing, easting});
     const OpenMap dgm2(dir.Path() / "DATEN" / "dgm2.vsk");
     const OpenMap dgm3(dir.Path() / "DATEN" / "dgm3.vsk");
     ASSERT_EQ(VSK_GetBitCount(dgm2.handle), 16);
-    const auto h2 = ValueAt(dgm2, edition.StartX, edition.StartY);
-    const auto h3 = ValueAt(dgm3, edition.StartX, edition.StartY);
-    ASSERT_TRUE(h2 && h3);
-    EXPECT_GT(*h3, 0u);
-    // Decimetres; the two grids' nearest points lie less than 57 m apart.
-    EXPECT_NEAR(double(*h2), double(*h3), 100.0);
+    for (const auto& [northing, easting] : covered) {
+        SCOPED_TRACE(testing::Message() << easting << ", " << northing);
+        const auto h2 = ValueAt(dgm2, northing, easting);
+        const auto h3 = ValueAt(dgm3, northing, easting);
+        ASSERT_TRUE(h2 && h3);
+        EXPECT_GT(*h3, 0u);
+        EXPECT_NEAR(double(*h2), double(*h3), 600.0);
+    }
 }
 
 TEST(SampleData, AnotherEditionReplacesTheDataSetInTheFolder) {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QImage MapPicture() {
@@ -77,16 +79,31 @@ TEST(TrailPagesWindow, ATrailWalksOnTheMapAndACyclingTrailIsClickedThere) {
     ASSERT_TRUE(hiking->Painter().IsRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return hiking->Painter().Position() > 2000; }, 20000));
     EXPECT_GT(TestSupport::CountPixels(MapPicture(), qRgb(255, 0, 255)), 100);
-    EXPECT_NEAR(profile->Position(), hiking->Painter().GetFraction(), 1e-9);
-    EXPECT_GT(profile->Position(), 0);
+    // The profile's red marker follows the walker along the chart.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return profile->Marker() != QPoint(); }, 5000));
+    const int walked = profile->Marker().x();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return profile->Marker().x() > walked; }, 10000));
     QTest::mouseClick(hiking->chkAnimate, Qt::LeftButton);
     EXPECT_FALSE(hiking->Painter().IsRunning());
-    // A jump puts the walker and the profile's place at the fraction. (The tiny data set's
-    // height grid does not reach the trail, so no marker is drawn here; the offscreen tests
-    // check the marker on a grid of their own.)
-    hiking->Jump(0.5);
+    EXPECT_NEAR(profile->Position(), hiking->Painter().GetFraction(), 1e-9);
+    EXPECT_GT(profile->Position(), 0);
+    // Drawn where the walked fraction lies along the chart: after the walk stopped and after a
+    // jump, which puts the walker and the profile's place at the fraction.
+    const auto chartX = [&](double fraction) {
+        const RECT& chart = profile->DrawnData().chart;
+        return chart.left + fraction * (chart.right - chart.left);
+    };
+    for (const double jump : {-1.0, 0.5}) {
+        if (jump >= 0)
+            hiking->Jump(jump);
+        const double fraction = profile->Position();
+        EXPECT_DOUBLE_EQ(hiking->Painter().GetFraction(), fraction);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return std::abs(profile->Marker().x() - chartX(fraction)) <= 1; }, 5000))
+            << fraction << ": " << profile->Marker().x();
+        EXPECT_GT(TestSupport::RedPixelsAround(profile, profile->Marker()), 40);
+    }
     EXPECT_DOUBLE_EQ(profile->Position(), 0.5);
-    EXPECT_DOUBLE_EQ(hiking->Painter().GetFraction(), 0.5);
 
     // A cycling trail clicked on the map is selected in the cycling page, not the hiking page.
     TWegAni2Frame* cycling =
