@@ -1,6 +1,11 @@
 #include "BrowserModule.h"
 
+#include "util/AfterFirstPaint.h"
+
+#include <QVBoxLayout>
+
 #include <algorithm>
+#include <utility>
 
 Interface::Browser* TheBrowser = nullptr;
 
@@ -23,7 +28,11 @@ template <typename T> void RemoveFirst(std::vector<T>& list, T entry) {
 
 } // namespace
 
-Browser::Browser(BaseDataPageManager* pages) : pages_(pages) {
+Browser::Browser(BaseDataPageManager* pages, QWidget* paintFirst) : pages_(pages) {
+    if (paintFirst) {
+        waitForPaint_ = true;
+        AfterFirstPaint(paintFirst, [this] { BuildWaitingControl(); });
+    }
     page_.side = DataPageInfo::kRight;
     page_.path = "Information";
     page_.frameFactory = [this](QWidget* owner) { return CreateFrame(owner); };
@@ -39,16 +48,36 @@ Browser::~Browser() {
         TheBrowser = nullptr;
 }
 
-Browser* Browser::Create() {
+Browser* Browser::Create(QWidget* paintFirst) {
     static std::unique_ptr<Browser> module;
-    module = std::make_unique<Browser>(DataPageManager());
+    module = std::make_unique<Browser>(DataPageManager(), paintFirst);
     return module.get();
 }
 
 QWidget* Browser::CreateFrame(QWidget* owner) {
     browser_.reset();
+    if (waitForPaint_) {
+        holder_ = new QWidget(owner);
+        auto* layout = new QVBoxLayout(holder_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        return holder_;
+    }
     browser_ = std::make_unique<Quarnet_Browser>(owner);
     return browser_->GetControl()->Widget();
+}
+
+void Browser::BuildWaitingControl() {
+    waitForPaint_ = false;
+    if (!holder_)
+        return;
+    browser_ = std::make_unique<Quarnet_Browser>(holder_);
+    holder_->layout()->addWidget(browser_->GetControl()->Widget());
+    holder_ = nullptr;
+    for (const Navigation& n : std::exchange(waitingNavigations_, {}))
+        browser_->Navigate(n.url, n.activate, n.force);
+    // The page may have been shown while it waited.
+    if (IsPageVisible())
+        browser_->NavigatePending();
 }
 
 void Browser::PageShown() {
@@ -80,6 +109,8 @@ bool Browser::IsPageVisible() {
 void Browser::Navigate(const std::string& url, bool activate, bool force) {
     if (browser_)
         browser_->Navigate(url, activate, force);
+    else if (holder_)
+        waitingNavigations_.push_back({url, activate, force});
 }
 
 bool Browser::PageExists(const std::string& path) {
