@@ -96,6 +96,11 @@ void ProgramScroll(benchmark::State& state, bool page) {
     }
     TVaskWindow& map = *program.map;
     QScrollBar* bar = map.horizontalScrollBar();
+    // The sample data set's first map is about a screen wide: zoomed in until a page fits twice.
+    while (bar->maximum() < 2 * bar->pageStep() && map.GetZoomFactor() < 16) {
+        map.SetZoomFactor(2 * map.GetZoomFactor());
+        ProcessEventsFor(100);
+    }
     const int step = page ? bar->pageStep() : bar->singleStep();
     if (bar->maximum() < step) {
         state.SkipWithError("the map is too narrow to scroll by that step");
@@ -137,6 +142,7 @@ void ProgramScroll(benchmark::State& state, bool page) {
     state.counters["floor_ms"] = 1000 * floorSeconds / double(frames);
     state.counters["x_floor"] = seconds / floorSeconds;
     state.counters["client_px"] = double(map.viewport()->width() * map.viewport()->height());
+    state.counters["zoom"] = map.GetZoomFactor();
 }
 BENCHMARK_CAPTURE(ProgramScroll, OneLine, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ProgramScroll, OnePage, true)->Unit(benchmark::kMillisecond);
