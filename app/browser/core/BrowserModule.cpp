@@ -66,21 +66,33 @@ QWidget* Browser::CreateFrame(QWidget* owner) {
     return browser_->GetControl()->Widget();
 }
 
+// The page comes to the front now, as it would with the control there; the control navigates
+// once it is built.
+void Browser::WaitingNavigate(const std::string& url, bool activate, bool force) {
+    if (activate)
+        ShowPage();
+    waitingNavigations_.push_back({url, force});
+}
+
 void Browser::BuildWaitingControl() {
     waitForPaint_ = false;
     if (!holder_)
         return;
     browser_ = std::make_unique<Quarnet_Browser>(holder_);
-    holder_->layout()->addWidget(browser_->GetControl()->Widget());
+    QWidget* control = browser_->GetControl()->Widget();
+    holder_->layout()->addWidget(control);
+    control->show();
     holder_ = nullptr;
     for (const Navigation& n : std::exchange(waitingNavigations_, {}))
-        browser_->Navigate(n.url, n.activate, n.force);
-    // The page may have been shown while it waited.
+        browser_->Navigate(n.url, false, n.force);
+    // The page and its listeners are told of its showing once the control is there.
     if (IsPageVisible())
-        browser_->NavigatePending();
+        PageShown();
 }
 
 void Browser::PageShown() {
+    if (holder_)
+        return; // the control is still to come
     if (browser_)
         browser_->NavigatePending();
     // A listener may remove itself while it is called.
@@ -91,6 +103,8 @@ void Browser::PageShown() {
 }
 
 void Browser::PageHidden() {
+    if (holder_)
+        return;
     const std::vector<DataPageInfo*> listeners = listeners_;
     for (DataPageInfo* listener : listeners)
         if (listener->onHide)
@@ -110,7 +124,7 @@ void Browser::Navigate(const std::string& url, bool activate, bool force) {
     if (browser_)
         browser_->Navigate(url, activate, force);
     else if (holder_)
-        waitingNavigations_.push_back({url, activate, force});
+        WaitingNavigate(url, activate, force);
 }
 
 bool Browser::PageExists(const std::string& path) {

@@ -48,6 +48,7 @@ public:
 
 private:
     QWidget* CreateFrame(QWidget* owner);
+    void WaitingNavigate(const std::string& url, bool activate, bool force);
     void BuildWaitingControl();
     void PageShown();
     void PageHidden();
@@ -59,7 +60,6 @@ private:
 
     struct Navigation {
         std::string url;
-        bool activate;
         bool force;
     };
     bool waitForPaint_ = false;
