@@ -1,6 +1,11 @@
 #include "BrowserModule.h"
 
+#include "util/AfterFirstPaint.h"
+
+#include <QVBoxLayout>
+
 #include <algorithm>
+#include <utility>
 
 Interface::Browser* TheBrowser = nullptr;
 
@@ -23,7 +28,11 @@ template <typename T> void RemoveFirst(std::vector<T>& list, T entry) {
 
 } // namespace
 
-Browser::Browser(BaseDataPageManager* pages) : pages_(pages) {
+Browser::Browser(BaseDataPageManager* pages, QWidget* paintFirst) : pages_(pages) {
+    if (paintFirst) {
+        waitForPaint_ = true;
+        AfterFirstPaint(paintFirst, [this] { BuildWaitingControl(); });
+    }
     page_.side = DataPageInfo::kRight;
     page_.path = "Information";
     page_.frameFactory = [this](QWidget* owner) { return CreateFrame(owner); };
@@ -39,19 +48,51 @@ Browser::~Browser() {
         TheBrowser = nullptr;
 }
 
-Browser* Browser::Create() {
+Browser* Browser::Create(QWidget* paintFirst) {
     static std::unique_ptr<Browser> module;
-    module = std::make_unique<Browser>(DataPageManager());
+    module = std::make_unique<Browser>(DataPageManager(), paintFirst);
     return module.get();
 }
 
 QWidget* Browser::CreateFrame(QWidget* owner) {
     browser_.reset();
+    if (waitForPaint_) {
+        holder_ = new QWidget(owner);
+        auto* layout = new QVBoxLayout(holder_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        return holder_;
+    }
     browser_ = std::make_unique<Quarnet_Browser>(owner);
     return browser_->GetControl()->Widget();
 }
 
+// The page comes to the front now, as it would with the control there; the control navigates
+// once it is built.
+void Browser::WaitingNavigate(const std::string& url, bool activate, bool force) {
+    if (activate)
+        ShowPage();
+    waitingNavigations_.push_back({url, force});
+}
+
+void Browser::BuildWaitingControl() {
+    waitForPaint_ = false;
+    if (!holder_)
+        return;
+    browser_ = std::make_unique<Quarnet_Browser>(holder_);
+    QWidget* control = browser_->GetControl()->Widget();
+    holder_->layout()->addWidget(control);
+    control->show();
+    holder_ = nullptr;
+    for (const Navigation& n : std::exchange(waitingNavigations_, {}))
+        browser_->Navigate(n.url, false, n.force);
+    // The page and its listeners are told of its showing once the control is there.
+    if (IsPageVisible())
+        PageShown();
+}
+
 void Browser::PageShown() {
+    if (holder_)
+        return; // the control is still to come
     if (browser_)
         browser_->NavigatePending();
     // A listener may remove itself while it is called.
@@ -62,6 +103,8 @@ void Browser::PageShown() {
 }
 
 void Browser::PageHidden() {
+    if (holder_)
+        return;
     const std::vector<DataPageInfo*> listeners = listeners_;
     for (DataPageInfo* listener : listeners)
         if (listener->onHide)
@@ -80,6 +123,8 @@ bool Browser::IsPageVisible() {
 void Browser::Navigate(const std::string& url, bool activate, bool force) {
     if (browser_)
         browser_->Navigate(url, activate, force);
+    else if (holder_)
+        WaitingNavigate(url, activate, force);
 }
 
 bool Browser::PageExists(const std::string& path) {

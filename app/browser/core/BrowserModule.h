@@ -6,6 +6,9 @@
 
 #include "frame/DataPages.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
 #include <vector>
 
@@ -16,10 +19,14 @@ namespace Modul {
 class Browser : public Interface::Browser {
 public:
     // Adds the page to the page manager (none: the page is never shown) and sets TheBrowser.
-    explicit Browser(BaseDataPageManager* pages);
+    // With a window to paint first, the page's frame is an empty holder until that window has
+    // first painted: the control, and with it the browser's processes, is built in the event
+    // loop's turn after that paint, and navigations asked for meanwhile are made then.
+    explicit Browser(BaseDataPageManager* pages, QWidget* paintFirst = nullptr);
     ~Browser() override;
+
     // Creates the module on the program's page manager.
-    static Browser* Create();
+    static Browser* Create(QWidget* paintFirst = nullptr);
 
     void ShowPage() override;
     bool IsPageVisible() override;
@@ -41,6 +48,8 @@ public:
 
 private:
     QWidget* CreateFrame(QWidget* owner);
+    void WaitingNavigate(const std::string& url, bool activate, bool force);
+    void BuildWaitingControl();
     void PageShown();
     void PageHidden();
 
@@ -48,6 +57,15 @@ private:
     DataPageInfo page_;
     std::vector<DataPageInfo*> listeners_;
     std::unique_ptr<Quarnet_Browser> browser_;
+
+    struct Navigation {
+        std::string url;
+        bool force;
+    };
+    bool waitForPaint_ = false;
+    // The frame whose control waits for the window's first paint, and what to navigate then.
+    QPointer<QWidget> holder_;
+    std::vector<Navigation> waitingNavigations_;
 };
 
 } // namespace Modul

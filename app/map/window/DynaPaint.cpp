@@ -88,6 +88,10 @@ void DynaPaintStrategy::DynamicPaintAll(TVaskWindow& window) {
     liveArea_ = dirty_;
 }
 
+bool DynaPaintStrategy::DrawsAsDefault() const {
+    return !DynaPaintManager::HasPainters() && next && next->DrawsAsDefault();
+}
+
 void DynaPaintStrategy::AddDirty(const QRect& rect) {
     if (!rect.isEmpty())
         dirty_ = dirty_.isEmpty() ? rect : dirty_.united(rect);

@@ -45,6 +45,8 @@ public:
                                               TVaskWindow::PaintStruct& ps) override;
     void EndStaticPaint(TVaskWindow& window, TVaskWindow::PaintStruct& ps) override;
     void DynamicPaintAll(TVaskWindow& window) override;
+    // Without live painters this link hands every paint on.
+    bool DrawsAsDefault() const override;
 
     TVaskWindow& Window() const { return window_; }
     // Adds a rectangle (client pixels) to the one being collected; an empty one counts as

@@ -87,6 +87,7 @@ public:
     }
     void EndStaticPaint(TVaskWindow&, TVaskWindow::PaintStruct&) override { dc_.reset(); }
     void DynamicPaintAll(TVaskWindow&) override {}
+    bool DrawsAsDefault() const override { return true; }
 
 private:
     std::unique_ptr<Platform::ImageDeviceContext> dc_;
@@ -463,8 +464,8 @@ void TVaskWindow::CopyFrame(const QRect& rect, QImage& screen, bool intoFrame) {
 }
 
 // The screen's buffer under the viewport, as an image over the same memory, while the paint goes
-// into a true-colour image of one pixel per pixel: drawing into it draws what drawing into the
-// frame would. None otherwise (a scaled screen, another format, a printer or picture).
+// into a 32-bit image of one pixel per pixel: drawing into it draws what drawing into the frame
+// would. None otherwise (a scaled screen, another format, a printer or picture).
 std::optional<QImage> TVaskWindow::ScreenImage() {
     QPainter painter(viewport());
     const QPaintEngine* engine = painter.paintEngine();
@@ -477,8 +478,12 @@ std::optional<QImage> TVaskWindow::ScreenImage() {
     const auto* image = static_cast<const QImage*>(device);
     const QPoint at(int(transform.dx()), int(transform.dy()));
     const QRect area = viewport()->rect().translated(at);
-    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 ||
-        QPointF(at) != transform.map(QPointF()) || !image->rect().contains(area))
+    // The map's pixels are opaque, and an opaque pixel has the same bytes in all three formats.
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1.0 || QPointF(at) != transform.map(QPointF()) ||
+        !image->rect().contains(area))
         return std::nullopt;
     // Written as it stands, shared or not, as the painter would.
     uchar* bits = const_cast<uchar*>(image->constBits()) +
@@ -509,7 +514,7 @@ void TVaskWindow::paintEvent(QPaintEvent* event) {
     shifted_ = false;
     uncovered_ = 0;
     std::optional<QImage> screen;
-    if (dynamic_cast<DefaultPaintStrategy*>(strategy_.get()))
+    if (strategy_->DrawsAsDefault())
         screen = ScreenImage();
     paintedOnScreen_ = screen.has_value();
     if (screen) {
@@ -594,7 +599,7 @@ void TVaskWindow::scrollContentsBy(int dx, int dy) {
 bool TVaskWindow::ShiftFrame(int dx, int dy) {
     const QRect client = viewport()->rect();
     if (backing_.size() != client.size() || drawnOutsidePaint_ || overlayList_ ||
-        (OnPaint && !OnPaintFollowsMap) || !dynamic_cast<DefaultPaintStrategy*>(strategy_.get()) ||
+        (OnPaint && !OnPaintFollowsMap) || !strategy_->DrawsAsDefault() ||
         std::abs(dx) >= client.width() || std::abs(dy) >= client.height())
         return false;
     const QSize size = backing_.size();

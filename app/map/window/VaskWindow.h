@@ -8,8 +8,9 @@
 // event copies it to the screen; where it does not (the map was invalidated there, or a scroll
 // uncovered it), the paint draws the map straight onto the screen when the screen is a plain
 // true-colour image, else into the backing image first. Drawing outside a paint event goes into
-// the backing image through Canvas() (which first completes it) and shows at once. The backing
-// image wraps around: a scroll that keeps the frame only moves its origin and repaints the
+// the backing image through Canvas() (which first completes it) and shows at once. A screen of
+// 32-bit pixels with alpha (a window Qt composes) takes the map's opaque pixels as they are. The
+// backing image wraps around: a scroll that keeps the frame only moves its origin and repaints the
 // uncovered strips, when that gives what a full repaint would give.
 
 #include "MapMessage.h"
@@ -47,6 +48,10 @@ public:
         virtual Platform::DeviceContext* BeginStaticPaint(TVaskWindow& window, PaintStruct& ps) = 0;
         virtual void EndStaticPaint(TVaskWindow& window, PaintStruct& ps) = 0;
         virtual void DynamicPaintAll(TVaskWindow& window) = 0;
+        // Whether a paint through this link now draws just what the default link alone would,
+        // into the window's own image. Only then may the window draw straight onto the screen
+        // and move its frame on a scroll.
+        virtual bool DrawsAsDefault() const { return false; }
 
         std::unique_ptr<TPaintStrategy> next;
     };

@@ -143,8 +143,8 @@ void TAppInitModule::InitApp() {
     CreateDataPageManager(true);
     // 5. The map sequence's entries; their menu items come in step 11.
     cd.RegisterMapSequence();
-    // 6. The information browser.
-    Modul::Browser::Create();
+    // 6. The information browser; its control waits until the main window is on the screen.
+    Modul::Browser::Create(basis_->MainWindow());
     // 7. The browser's back/forward bar of the edition.
     cd.AddBrowserForwardBack();
     // 8. The map page.

@@ -2,6 +2,7 @@
 // marker reports), against one copy of the whole client area between two images of that size:
 // a live repaint costs two copies the size of the marks, never a whole-window copy.
 
+#include "MovingMark.h"
 #include "ShownMapControl.h"
 
 #include "platform/DeviceContext.h"
@@ -17,17 +18,6 @@ namespace {
 constexpr int kClientWidth = ShownMapControl::kClientWidth;
 constexpr int kClientHeight = ShownMapControl::kClientHeight;
 
-// A mark that moves by a few pixels on every paint.
-struct Mark : DynaPainter {
-    void Paint(TVaskWindow& window, Platform::DeviceContext& canvas) override {
-        const QRect rect(forward ? QPoint(900, 500) : QPoint(903, 502), QSize(21, 21));
-        canvas.FillRect(rect, TALVORA_RGB(0, 255, 0));
-        DynaPaintManager::Invalidate(window, rect);
-        forward = !forward;
-    }
-    bool forward = true;
-};
-
 // The shown map control with the mark registered as a live painter.
 class Window {
 public:
@@ -35,7 +25,7 @@ public:
 
     bool HasClientSize() const { return control.HasClientSize(); }
 
-    Mark mark;
+    MovingMark mark;
     ShownMapControl control{ShownMapControl::ClientSizedSpec(), &mark};
 };
 

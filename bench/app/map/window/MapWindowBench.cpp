@@ -7,6 +7,8 @@
 // 0.125 to 8 at 1920 x 1080 and at zoom 0.125 at 3840 x 2160; at most 1.5 times the floor for a
 // scroll by one line or one page at zoom 1.
 
+#include "PictureWindow.h"
+
 #include "map/window/VaskWindow.h"
 
 #include <QApplication>
@@ -61,38 +63,12 @@ std::filesystem::path MapFile(int columns, int rows) {
     return ok ? path : std::filesystem::path();
 }
 
-// The floor: a scroll area like the map control that paints a prepared picture.
-class PictureWindow : public QAbstractScrollArea {
-public:
-    const QImage* picture = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (picture)
-            QPainter(viewport()).drawImage(0, 0, *picture);
-    }
-    void scrollContentsBy(int, int) override {} // every frame paints the whole picture
-};
-
 void ShowAndLayOut(QAbstractScrollArea& window, QSize size) {
     window.resize(size);
     window.show();
     while (!window.windowHandle()->isExposed())
         QApplication::processEvents();
     QApplication::processEvents(); // lays out the scroll bars
-}
-
-struct View {
-    int h, v;
-};
-
-// One frame: the view's scroll positions set as the user's scrolling sets them, and the window
-// repainted as the event loop repaints it.
-void Show(QAbstractScrollArea& window, const View& view) {
-    window.horizontalScrollBar()->setValue(view.h);
-    window.verticalScrollBar()->setValue(view.v);
-    window.viewport()->update();
-    QApplication::processEvents();
 }
 
 // Moves the map window between the views for the benchmark's frames, then the floor window for
@@ -115,14 +91,14 @@ void Run(benchmark::State& state, double zoom, QSize size, int columns, int rows
     }
     for (int round = 0; round < 2; ++round)
         for (const View& view : views)
-            Show(window, view);
+            ShowView(window, view);
     int painted = 0;
     window.OnPaint = [&](TVaskWindow&, TVaskWindow::PaintStruct&) { painted++; };
     window.OnPaintFollowsMap = true; // counting paints draws nothing
     size_t frame = 0;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        Show(window, views[frame++ % views.size()]);
+        ShowView(window, views[frame++ % views.size()]);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (painted < int(frame)) {
@@ -144,7 +120,7 @@ void Run(benchmark::State& state, double zoom, QSize size, int columns, int rows
     }
     const auto floorFrame = [&](size_t i) {
         floor.picture = &prepared[i % views.size() % size_t(pictures)];
-        Show(floor, views[i % views.size()]);
+        ShowView(floor, views[i % views.size()]);
     };
     for (size_t i = 0; i < 2 * views.size(); ++i)
         floorFrame(i);

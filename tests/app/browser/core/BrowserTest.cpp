@@ -342,6 +342,39 @@ TEST_F(BrowserTest, PageExistsOnlyOnceTheFrameExistsAndWhileTheServerRuns) {
     EXPECT_EQ(fakes_.back()->navigated, std::vector<std::string>{"About/index.html"});
 }
 
+// The program's window paints before the control and its processes are built; a navigation
+// asked for meanwhile is made once the control is there.
+TEST_F(BrowserTest, TheControlIsBuiltAfterTheWindowsFirstPaintAndMakesTheWaitingNavigations) {
+    class Window : public QWidget {
+    public:
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } window;
+    window.resize(200, 100);
+    Modul::Browser module(nullptr, &window);
+    QWidget* frame = module.Page().CreateFrame(&window);
+    module.Navigate("About/index.html", false, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.GetControl(), nullptr);
+    EXPECT_TRUE(fakes_.empty());
+
+    int paintsWhenBuilt = -1;
+    const auto makeFake = Quarnet_Browser::NewControl;
+    Quarnet_Browser::NewControl = [&](QWidget* owner) {
+        paintsWhenBuilt = window.paints;
+        return makeFake(owner);
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return module.GetControl() != nullptr; }));
+    EXPECT_GT(paintsWhenBuilt, 0);
+    EXPECT_EQ(fakes_.back()->parentWidget(), frame);
+    EXPECT_EQ(fakes_.back()->navigated,
+              std::vector<std::string>{Quarnet_Browser::BaseUrl() + "About/index.html"});
+    EXPECT_TRUE(module.PageExists("About/index.html"));
+}
+
 TEST_F(BrowserTest, EachControlHoldsTheGateAtMostOnceUntilItsLoadEndsOrItGoes) {
     // N: a navigation goes ahead, C: one is cancelled, B: a download begins, E: a load ends
     // (finished, failed or stopped), X: the owner destroys the control.

@@ -2,6 +2,7 @@
 // crop of the same picture, scrolling and its notifications, centring, zoom, coordinate
 // conversion of window pixels, the zoom clamp and the default coordinate.
 
+#include "map/window/DynaPaint.h"
 #include "map/window/MapFunction.h"
 #include "map/window/MapTabCard.h"
 #include "map/window/MapWindowModule.h"
@@ -247,6 +248,60 @@ TEST_F(VaskWindowTest, ScrollingGivesTheFrameOfAFullRepaint) {
         EXPECT_EQ(scrolled, window.Backing());
         EXPECT_EQ(window.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32),
                   window.Backing());
+    }
+}
+
+// The live-painting link in front of the chain hands paints on while no live painter is
+// registered: scrolls still paint only the uncovered strips. With a painter the live buffers
+// need the whole map, and the scroll repaints the window. Either way the frame is a full
+// repaint's.
+TEST_F(VaskWindowTest, TheLivePaintingLinkWithoutPaintersKeepsScrollsToStrips) {
+    DynaPaintManager::Install(window);
+    ASSERT_EQ(DynaPaintManager::Strategy(), &window.PaintStrategy());
+    QRegion painted;
+    window.OnPaint = [&](TVaskWindow&, TVaskWindow::PaintStruct& ps) { painted += ps.rcPaint; };
+    window.OnPaintFollowsMap = true;
+    window.SetCenterPos(Pixel(VSK_KIND_MAPPIXEL, 400, 300));
+    window.Invalidate();
+    window.viewport()->repaint();
+    struct Silent : DynaPainter {
+        void Paint(TVaskWindow&, Platform::DeviceContext&) override {}
+    } painter;
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "a live painter" : "no live painter");
+        if (live)
+            DynaPaintManager::Register(&painter);
+        // The first scroll after a full repaint onto the screen draws the kept part as well.
+        for (const int step : {5, -3}) {
+            painted = QRegion();
+            window.horizontalScrollBar()->setValue(window.HorzScrollPos() + step);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(painted == QRegion(QRect(QPoint(), Client())), live);
+        const QImage scrolled = window.Backing().copy();
+        window.Invalidate();
+        window.viewport()->repaint();
+        EXPECT_EQ(scrolled, window.Backing());
+    }
+    DynaPaintManager::Unregister(&painter);
+}
+
+// A window Qt composes keeps 32-bit pixels with alpha; the map's opaque pixels go straight onto
+// it as onto a plain true-colour screen (the frame is then drawn only when it is asked for), and
+// show the same picture.
+TEST_F(VaskWindowTest, AScreenWithAlphaIsPaintedStraight) {
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(format);
+        int paints = 0;
+        window.OnPaint = [&](TVaskWindow&, TVaskWindow::PaintStruct&) { ++paints; };
+        window.Invalidate();
+        QImage screen(Client(), format);
+        screen.fill(Qt::black);
+        window.viewport()->render(&screen);
+        ASSERT_EQ(paints, 1);
+        EXPECT_EQ(window.Backing(), screen.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(paints, 2);
     }
 }
 

@@ -8,10 +8,13 @@
 #include "PrivateRuntimeFolder.h"
 #include "SampleDataSet.h"
 #include "WindowChecks.h"
+#include "browser/core/BrowserInterface.h"
 #include "browser/core/Quarnet_Browser.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "startup/appinit/AppInitModule.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,5 +38,7 @@ struct SampleProgram {
         ASSERT_FALSE(module->Basis().Terminated());
         window = module->Basis().MainWindow();
         ASSERT_TRUE(TestSupport::ShowWindow(window));
+        // The information browser's control comes in the event loop's turn after the first paint.
+        ASSERT_TRUE(QTest::qWaitFor([] { return TheBrowser && TheBrowser->GetControl(); }, 10000));
     }
 };
