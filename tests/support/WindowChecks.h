@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the window tests: showing the main window, choosing a tab, finding a menu item,
-// clicking a part of a scroll bar and looking for marks in a control's picture.
+// Helpers of the window tests: showing the main window, choosing a tab, reaching tabs by clicks,
+// finding a menu item, clicking a part of a scroll bar and looking for marks in a control's
+// picture.
 
 #include <QAction>
 #include <QImage>
@@ -8,13 +9,17 @@
 #include <QMenuBar>
 #include <QPoint>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace TestSupport {
 
@@ -37,6 +42,28 @@ inline bool SelectTab(QWidget* window, const QString& caption) {
                 return true;
             }
     return false;
+}
+
+// Clicks a grid of points over the part of the page control's tab bar that lies in the control
+// (sparing scroll arrows), each click from the first tab, and answers for every tab the bounds
+// of the points that chose it. Only the bar takes part: its signals stay blocked.
+inline std::map<int, QRect> TabsUnderClicks(QTabWidget* pages) {
+    QTabBar* bar = pages->tabBar();
+    const QSignalBlocker blocker(bar);
+    const int before = bar->currentIndex();
+    const QRect area = bar->rect() & QRect(bar->mapFrom(pages, QPoint(0, 0)), pages->size());
+    std::map<int, QRect> reached;
+    for (int y = area.top(); y <= area.bottom(); y += 3)
+        for (int x = area.left(); x <= area.right(); x += 3) {
+            const QPoint point(x, y);
+            if (bar->childAt(point))
+                continue;
+            bar->setCurrentIndex(0);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, point);
+            reached[bar->currentIndex()] |= QRect(point, QSize(1, 1));
+        }
+    bar->setCurrentIndex(before);
+    return reached;
 }
 
 // The item of a menu of the menu bar, both by their captions; null when there is none.
