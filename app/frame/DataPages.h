@@ -60,8 +60,7 @@ public:
     virtual void PlaceOverPages(QWidget* window) = 0;
 };
 
-// A page control that remembers its previous page, since Qt reports a change only after it. Its
-// tabs take as many rows as its width needs.
+// A page control that remembers its previous page, since Qt reports a change only after it.
 class TExtPageControl : public QTabWidget {
     Q_OBJECT
 public:
