@@ -98,6 +98,7 @@ TTopInfoFrame::TTopInfoFrame(QWidget* parent)
     cmbShow = new QComboBox;
     // The drop-down list's entries are too long to share a row of the narrow pane.
     MainControlPanel = RowPanel(VisibleControlPanel, {chkShow, cmbShow}, QBoxLayout::TopToBottom);
+    MainControlPanel->layout()->setAlignment(chkShow, Qt::AlignLeft);
 
     chkAutoCenter = new QCheckBox(QStringLiteral("a&utomatisch"));
     chkAutoCenter->setChecked(true);

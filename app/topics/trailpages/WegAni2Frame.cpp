@@ -160,7 +160,7 @@ TWegAni2Frame::TWegAni2Frame(QWidget* owner, const std::string& dataName, PopupM
     trSpeed->setTickPosition(QSlider::TicksBelow);
     // Three controls in a row do not fit the narrow pane: "Abbrechen" goes below the speed.
     group->addWidget(chkAnimate, 0, 0);
-    group->addWidget(chkHideAnimation, 0, 1, 1, 2);
+    group->addWidget(chkHideAnimation, 0, 1, 1, 2, Qt::AlignLeft);
     group->addWidget(new QLabel(QStringLiteral("Geschwindigkeit")), 1, 0, 1, 3, Qt::AlignHCenter);
     group->addWidget(new QLabel(QStringLiteral("langsam")), 2, 0);
     group->addWidget(trSpeed, 2, 1);
