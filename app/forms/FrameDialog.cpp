@@ -1,20 +1,19 @@
 #include "FrameDialog.h"
 
 #include "util/ClientAlign.h"
+#include "util/SmallDialog.h"
 
 #include <QCloseEvent>
 
 TFrameDialog::TFrameDialog(QWidget* owner, const QString& caption)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint) {
+    : QDialog(owner, SmallDialog::kFlags | Qt::WindowStaysOnTopHint) {
     setWindowTitle(caption);
     setGeometry(10, 164, 191, 188);
 }
 
 void TFrameDialog::SetFrame(QWidget* frame) {
     frame_ = frame;
-    resize(frame->size());
+    setFixedSize(frame->size());
     if (frame->parentWidget() != this)
         frame->setParent(this);
     ClientAlign::Set(frame, true);

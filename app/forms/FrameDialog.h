@@ -16,8 +16,8 @@ public:
 
     TFrameDialog(QWidget* owner, const QString& caption);
 
-    // Sizes the dialog so that its client area equals the frame, which then fills it. The frame
-    // stays its creator's; the dialog only becomes its parent.
+    // Sizes the dialog so that its client area equals the frame, which then fills it; the size
+    // stays fixed. The frame stays its creator's; the dialog only becomes its parent.
     void SetFrame(QWidget* frame);
     QWidget* Frame() const { return frame_; }
     // Shrinks the frame around its visible children, with right and bottom margins equal to the

@@ -3,8 +3,10 @@
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "platform/Text.h"
+#include "util/SmallDialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -13,10 +15,17 @@
 std::function<bool(TSingleLineInputForm& form)> RunSingleLineInputForm =
     [](TSingleLineInputForm& form) { return form.exec() == QDialog::Accepted; };
 
-TSingleLineInputForm::TSingleLineInputForm(QWidget* owner) : QDialog(owner) {
+TSingleLineInputForm::TSingleLineInputForm(QWidget* owner) : QDialog(owner, SmallDialog::kFlags) {
     auto* layout = new QVBoxLayout(this);
+    lblCaption = new QLabel(this);
+    lblCaption->setWordWrap(true);
+    layout->addWidget(lblCaption);
     ValueEdit = new QLineEdit(this);
+    lblCaption->setBuddy(ValueEdit);
     layout->addWidget(ValueEdit);
+    lblRefusal = new QLabel(this);
+    lblRefusal->setWordWrap(true);
+    layout->addWidget(lblRefusal);
     ButtonPanel = new QWidget(this);
     auto* buttons = new QHBoxLayout(ButtonPanel);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +36,10 @@ TSingleLineInputForm::TSingleLineInputForm(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addWidget(ButtonPanel);
-    resize(300, sizeHint().height());
+    // The caption and the reason come with each use; room for two lines of each.
+    lblCaption->setMinimumHeight(2 * lblCaption->fontMetrics().lineSpacing());
+    lblRefusal->setMinimumHeight(2 * lblRefusal->fontMetrics().lineSpacing());
+    setFixedSize(300, sizeHint().height());
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -51,19 +63,23 @@ void TSingleLineInputForm::hideEvent(QHideEvent* event) {
 }
 
 void TSingleLineInputForm::ValueEditChange() {
-    btnOK->setEnabled(!validator || validator(Platform::ToAnsi(ValueEdit->text())));
+    const bool accepted = !validator || validator(Platform::ToAnsi(ValueEdit->text()));
+    btnOK->setEnabled(accepted);
+    lblRefusal->setText(accepted ? QString() : refusal);
 }
 
 bool ShowSingleLineInput(const QString& caption, std::string& text,
-                         TSingleLineInputForm::Validator validator) {
+                         TSingleLineInputForm::Validator validator, const QString& refusal) {
     static QPointer<TSingleLineInputForm> form;
     if (!form) {
         Modul::Basis* basis = Modul::Basis::Instance();
         form = new TSingleLineInputForm(basis ? basis->MainWindow() : nullptr);
     }
     form->setWindowTitle(caption);
+    form->lblCaption->setText(caption + QLatin1Char(':'));
     form->CurrentText = text;
     form->validator = std::move(validator);
+    form->refusal = refusal;
     if (!RunSingleLineInputForm(*form))
         return false;
     text = form->CurrentText;

@@ -1,13 +1,15 @@
 #pragma once
 // The small modal dialog that asks for one line of text. A validator chosen by the caller decides
-// which texts "OK" accepts. One form serves the whole program: made on first use, owned by the
-// main window and centred on it.
+// which texts "OK" accepts; while it refuses the text, the form says why. One form serves the
+// whole program: made on first use, owned by the main window and centred on it.
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -22,8 +24,12 @@ public:
     // What the edit shows when the form is shown; the edit's text once the form was hidden.
     std::string CurrentText;
     Validator validator;
+    // Shown below the edit while the validator refuses the text.
+    QString refusal;
 
+    QLabel* lblCaption; // the caption, over the edit
     QLineEdit* ValueEdit;
+    QLabel* lblRefusal;
     QWidget* ButtonPanel;
     QPushButton* btnOK;
     QPushButton* btnCancel;
@@ -37,9 +43,10 @@ private:
 };
 
 // Shows the form modally: true after "OK", which puts the typed text into `text`; otherwise
-// `text` stays as it was.
-bool ShowSingleLineInput(const QString& caption, std::string& text,
-                         TSingleLineInputForm::Validator validator);
+// `text` stays as it was. `refusal` says what the validator wants while it refuses the text.
+bool ShowSingleLineInput(
+    const QString& caption, std::string& text, TSingleLineInputForm::Validator validator,
+    const QString& refusal = QStringLiteral("Diese Eingabe ist nicht gültig."));
 
 // Runs the shown form to its end and answers whether it was confirmed; exec() unless replaced.
 extern std::function<bool(TSingleLineInputForm& form)> RunSingleLineInputForm;

@@ -2,6 +2,7 @@
 
 #include "Basis.h"
 #include "MainWindow.h"
+#include "MultiRowTabBar.h"
 
 #include "platform/Text.h"
 #include "util/ClientAlign.h"
@@ -123,7 +124,10 @@ private:
     TLeftRightFrame& frame_;
 };
 
-TExtPageControl::TExtPageControl(QWidget* parent) : QTabWidget(parent) {}
+TExtPageControl::TExtPageControl(QWidget* parent) : QTabWidget(parent) {
+    // The left pane is narrow: its tabs go into rows instead of behind scroll arrows.
+    setTabBar(new TMultiRowTabBar(this));
+}
 
 TLeftRightFrame::TLeftRightFrame(QWidget* parent, bool sortedTabs)
     : QWidget(parent), sorted_(sortedTabs) {

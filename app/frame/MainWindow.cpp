@@ -16,9 +16,12 @@ TMainWindow::TMainWindow(Modul::Basis& basis)
     : basis_(basis), toolbar_(new QToolBar(this)), statusBar_(new QStatusBar(this)),
       menu_(new QMenuBar), detachedMenu_(menu_) {
     // The normal size is the whole screen too, so that the window fills it also where no window
-    // manager carries out the maximised state.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    // manager carries out the maximised state. The place is the frame's, so that a window manager
+    // keeps the title bar on the screen when the window leaves the maximised state.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        resize(screen->availableGeometry().size());
+        move(screen->availableGeometry().topLeft());
+    }
     setWindowState(Qt::WindowMaximized);
 
     toolbar_->setObjectName("tbToolbar");
@@ -34,6 +37,18 @@ TMainWindow::TMainWindow(Modul::Basis& basis)
 }
 
 TMainWindow::~TMainWindow() = default;
+
+void TMainWindow::setVisible(bool visible) {
+    // A state set before the first showing does not always reach the window system: a web view
+    // placed in the window makes its native window anew, which then maps without it. The state
+    // is handed over again as the window is shown.
+    if (visible && !isVisible() && (windowState() & Qt::WindowMaximized)) {
+        const Qt::WindowStates state = windowState();
+        setWindowState(state & ~Qt::WindowMaximized);
+        setWindowState(state);
+    }
+    QMainWindow::setVisible(visible);
+}
 
 void TMainWindow::AttachMainMenu() {
     if (detachedMenu_)

@@ -29,6 +29,8 @@ public:
     // Whether the window may close: the application's listeners vote, else the user is asked.
     bool FormCloseQuery();
 
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -5,6 +5,7 @@
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "util/ControlPos.h"
+#include "util/SmallDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,11 +40,11 @@ int32_t Number(const QString& text) {
 } // namespace
 
 TComPortSetupDialog::TComPortSetupDialog(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(owner, SmallDialog::kFlags | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("Schnittstelle / NMEA"));
     setFixedSize(254, 238);
     auto* portLabel = new QLabel(QStringLiteral("Schnittstelle COM"), this);
-    portLabel->setGeometry(12, 15, 104, 17);
+    portLabel->setGeometry(12, 15, 106, 17);
     sleComPort = new QLineEdit(this);
     sleComPort->setObjectName(QStringLiteral("sleComPort"));
     sleComPort->setGeometry(120, 12, 48, 22);

@@ -178,13 +178,11 @@ void TMapAreaPrintFrame::Arrange() {
     y = scbPrintSize->geometry().bottom() + 1 + kMargin;
     btnPrint->move(kMargin, y);
     btnCancel->move(kMinWidth - kMargin - btnCancel->width(), y);
-    // In its dialog the frame follows the dialog's client area.
-    const QSize needed(std::max(width(), kMinWidth), btnPrint->geometry().bottom() + 1 + kMargin);
+    // In its dialog, the dialog takes the frame's new size.
+    resize(std::max(width(), kMinWidth), btnPrint->geometry().bottom() + 1 + kMargin);
     if (auto* dialog = qobject_cast<TFrameDialog*>(parentWidget());
         dialog && dialog->Frame() == this)
-        dialog->resize(needed);
-    else
-        resize(needed);
+        dialog->SetFrame(this);
 }
 
 void TMapAreaPrintFrame::UpdatePrinterText() {

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -19,6 +20,15 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The line under an editor that says why OK is disabled; it keeps its room while empty.
+QLabel* RefusalLabel(QWidget* frame) {
+    auto* label = new QLabel(frame);
+    label->setObjectName(QStringLiteral("lblRefusal"));
+    label->setWordWrap(true);
+    label->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
+    return label;
+}
 
 // OK and Cancel end the dialog that shows the frame.
 QHBoxLayout* OkCancel(QWidget* frame, QPushButton*& ok, QPushButton*& cancel) {
@@ -83,7 +93,8 @@ bool DialogEditors::EditString(const std::string& caption, std::string& text,
                                const Validator& validator) {
     static EditorDialog<TUD4_Attribute_StringEditorFrame> editor;
     TUD4_Attribute_StringEditorFrame& frame =
-        editor.Get(Platform::FromAnsi(caption), QSize(300, 70));
+        editor.Get(Platform::FromAnsi(caption), QSize(300, 130));
+    frame.SetCaption(Platform::FromAnsi(caption));
     frame.SetValidator(validator);
     frame.ValueEdit->setText(Platform::FromAnsi(text));
     if (!editor.Run())
@@ -119,7 +130,7 @@ bool DialogEditors::EditIcon(uint32_t& token) {
 bool DialogEditors::EditCustom(std::string& name, std::string& value, bool& onlyExisting) {
     static EditorDialog<TUD4_Attribute_CustomEditorFrame> editor;
     TUD4_Attribute_CustomEditorFrame& frame =
-        editor.Get(QStringLiteral("Benutzerdefinierte Eigenschaft"), QSize(380, 220));
+        editor.Get(QStringLiteral("Benutzerdefinierte Eigenschaft"), QSize(380, 300));
     frame.Setup(name, value);
     if (!editor.Run())
         return false;
@@ -134,11 +145,16 @@ bool DialogEditors::EditCustom(std::string& name, std::string& value, bool& only
 // --- String editor ---
 
 TUD4_Attribute_StringEditorFrame::TUD4_Attribute_StringEditorFrame(QWidget* parent)
-    : QWidget(parent), ValueEdit(new QLineEdit(this)) {
+    : QWidget(parent), lblCaption(new QLabel(this)), ValueEdit(new QLineEdit(this)),
+      lblRefusal(RefusalLabel(this)) {
     setObjectName(QStringLiteral("UD4_Attribute_StringEditorFrame"));
     ValueEdit->setObjectName(QStringLiteral("ValueEdit"));
+    lblCaption->setBuddy(ValueEdit);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblCaption);
     layout->addWidget(ValueEdit);
+    layout->addWidget(lblRefusal);
+    layout->addStretch(1);
     layout->addLayout(OkCancel(this, btnOK, btnCancel));
     connect(ValueEdit, &QLineEdit::textChanged, this, [this] { Check(); });
 }
@@ -148,8 +164,16 @@ void TUD4_Attribute_StringEditorFrame::SetValidator(UD4::Attribute::Editors::Val
     Check();
 }
 
+void TUD4_Attribute_StringEditorFrame::SetCaption(const QString& caption) {
+    lblCaption->setText(caption + QLatin1Char(':'));
+}
+
 void TUD4_Attribute_StringEditorFrame::Check() {
-    btnOK->setEnabled(!validator_ || validator_(Platform::ToAnsi(ValueEdit->text())));
+    const bool accepted = !validator_ || validator_(Platform::ToAnsi(ValueEdit->text()));
+    btnOK->setEnabled(accepted);
+    lblRefusal->setText(accepted
+                            ? QString()
+                            : QStringLiteral("Dieser Wert ist für die Eigenschaft nicht möglich."));
 }
 
 void TUD4_Attribute_StringEditorFrame::showEvent(QShowEvent* event) {
@@ -173,7 +197,9 @@ TUD4_Attribute_TextEditorFrame::TUD4_Attribute_TextEditorFrame(QWidget* parent)
 // --- Custom editor ---
 
 TUD4_Attribute_CustomEditorFrame::TUD4_Attribute_CustomEditorFrame(QWidget* parent)
-    : QWidget(parent), AttrName(new QLineEdit(this)), AttrValue(new QPlainTextEdit(this)),
+    : QWidget(parent), lblName(new QLabel(QStringLiteral("&Name:"), this)),
+      AttrName(new QLineEdit(this)), lblValue(new QLabel(QStringLiteral("&Wert:"), this)),
+      AttrValue(new QPlainTextEdit(this)), lblRefusal(RefusalLabel(this)),
       btnAddDoc(new QPushButton(QStringLiteral("&Dokument anhängen"), this)),
       btnOpenDoc(new QPushButton(QStringLiteral("Dokument ö&ffnen"), this)),
       chkNoNewAttrs(new QCheckBox(QStringLiteral("Nur vorhandene Werte ändern"), this)) {
@@ -183,8 +209,12 @@ TUD4_Attribute_CustomEditorFrame::TUD4_Attribute_CustomEditorFrame(QWidget* pare
     btnAddDoc->setObjectName(QStringLiteral("btnAddDoc"));
     btnOpenDoc->setObjectName(QStringLiteral("btnOpenDoc"));
     chkNoNewAttrs->setObjectName(QStringLiteral("chkNoNewAttrs"));
+    lblName->setBuddy(AttrName);
+    lblValue->setBuddy(AttrValue);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblName);
     layout->addWidget(AttrName);
+    layout->addWidget(lblValue);
     layout->addWidget(AttrValue, 1);
     auto* documents = new QHBoxLayout;
     documents->addWidget(btnAddDoc);
@@ -192,6 +222,7 @@ TUD4_Attribute_CustomEditorFrame::TUD4_Attribute_CustomEditorFrame(QWidget* pare
     documents->addStretch(1);
     layout->addLayout(documents);
     layout->addWidget(chkNoNewAttrs);
+    layout->addWidget(lblRefusal);
     layout->addLayout(OkCancel(this, btnOK, btnCancel));
     connect(AttrName, &QLineEdit::textChanged, this, [this] { NameChanged(); });
     connect(AttrValue, &QPlainTextEdit::textChanged, this, [this] { ValueChanged(); });
@@ -211,7 +242,10 @@ void TUD4_Attribute_CustomEditorFrame::Setup(const std::string& name, const std:
 }
 
 void TUD4_Attribute_CustomEditorFrame::NameChanged() {
-    btnOK->setEnabled(!AttrName->text().isEmpty());
+    const bool named = !AttrName->text().isEmpty();
+    btnOK->setEnabled(named);
+    lblRefusal->setText(named ? QString()
+                              : QStringLiteral("Geben Sie der Eigenschaft einen Namen."));
 }
 
 void TUD4_Attribute_CustomEditorFrame::ValueChanged() {

@@ -12,6 +12,7 @@
 #include <string>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -50,13 +51,17 @@ public:
 
 } // namespace UD4::Attribute
 
-// A line of text with OK enabled exactly while the validator accepts it.
+// A line of text under its caption, with OK enabled exactly while the validator accepts it and a
+// line that says so while it does not.
 class TUD4_Attribute_StringEditorFrame : public QWidget {
 public:
     explicit TUD4_Attribute_StringEditorFrame(QWidget* parent = nullptr);
+    void SetCaption(const QString& caption);
     void SetValidator(UD4::Attribute::Editors::Validator validator);
 
+    QLabel* lblCaption;
     QLineEdit* ValueEdit;
+    QLabel* lblRefusal;
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
@@ -79,15 +84,19 @@ public:
     QPushButton* btnCancel;
 };
 
-// Name and value of a custom attribute; the value may be the path of an attached document.
+// Name and value of a custom attribute, each under its label; the value may be the path of an
+// attached document. OK needs a name, and a line says so while there is none.
 class TUD4_Attribute_CustomEditorFrame : public QWidget {
 public:
     explicit TUD4_Attribute_CustomEditorFrame(QWidget* parent = nullptr);
     // Fills in name and value; an empty name adds a new attribute.
     void Setup(const std::string& name, const std::string& value);
 
+    QLabel* lblName;
     QLineEdit* AttrName;
+    QLabel* lblValue;
     QPlainTextEdit* AttrValue;
+    QLabel* lblRefusal;
     QPushButton* btnAddDoc;
     QPushButton* btnOpenDoc;
     QCheckBox* chkNoNewAttrs;

@@ -8,6 +8,7 @@
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
+#include "util/SmallDialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -171,7 +172,7 @@ std::optional<double> MapCoordListener::GetHeight(const Coord& point) const {
 }
 
 TCoordSelectDialog::TCoordSelectDialog(QWidget* parent, Modul::CoordDisplaySettings& settings)
-    : QDialog(parent), settings_(settings) {
+    : QDialog(parent, SmallDialog::kFlags), settings_(settings) {
     setWindowTitle(QStringLiteral("Koordinatenwahl"));
     const auto group = [this](const QString& title, QButtonGroup*& buttons,
                               std::initializer_list<std::pair<const char*, int>> choices,
@@ -202,6 +203,7 @@ TCoordSelectDialog::TCoordSelectDialog(QWidget* parent, Modul::CoordDisplaySetti
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TCoordSelectDialog::accept() {

@@ -11,6 +11,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "util/SmallDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -313,7 +314,7 @@ std::function<bool(TBergFilterForm& form)> RunBergFilterForm = [](TBergFilterFor
     return form.exec() == QDialog::Accepted;
 };
 
-TBergFilterForm::TBergFilterForm(QWidget* owner) : QDialog(owner) {
+TBergFilterForm::TBergFilterForm(QWidget* owner) : QDialog(owner, SmallDialog::kFlags) {
     setWindowTitle(QStringLiteral("Liste der Berge einschr\u00e4nken"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
@@ -335,6 +336,7 @@ TBergFilterForm::TBergFilterForm(QWidget* owner) : QDialog(owner) {
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(sleMin, &QLineEdit::textChanged, this, [this] { onTextChanged(); });

@@ -73,7 +73,8 @@ void TRittersteinNrFrame::btnSearchNrClick() {
         return;
     if (!ShowSingleLineInput(
             QStringLiteral("Nummer des Rittersteins"), number_,
-            [source](const std::string& text) { return !FindStone(*source, text).empty(); }))
+            [source](const std::string& text) { return !FindStone(*source, text).empty(); },
+            QStringLiteral("Geben Sie die Nummer eines vorhandenen Rittersteins ein.")))
         return;
     topicFrame_.SelectKey(FindStone(*source, number_));
 }

@@ -43,10 +43,11 @@ std::string KeyOf(const QListWidgetItem* item) {
     return item ? item->data(kKeyRole).toByteArray().toStdString() : std::string();
 }
 
-// A panel of the control area with its controls in one row.
-QWidget* RowPanel(QWidget* parent, std::initializer_list<QWidget*> controls) {
+// A panel of the control area with its controls in one row, or one below the other.
+QWidget* RowPanel(QWidget* parent, std::initializer_list<QWidget*> controls,
+                  QBoxLayout::Direction direction = QBoxLayout::LeftToRight) {
     auto* panel = new QWidget(parent);
-    auto* row = new QHBoxLayout(panel);
+    auto* row = new QBoxLayout(direction, panel);
     row->setContentsMargins(4, 0, 4, 0);
     for (QWidget* control : controls) {
         control->setParent(panel);
@@ -95,7 +96,9 @@ TTopInfoFrame::TTopInfoFrame(QWidget* parent)
 
     chkShow = new QCheckBox(QStringLiteral("&Anzeigen"));
     cmbShow = new QComboBox;
-    MainControlPanel = RowPanel(VisibleControlPanel, {chkShow, cmbShow});
+    // The drop-down list's entries are too long to share a row of the narrow pane.
+    MainControlPanel = RowPanel(VisibleControlPanel, {chkShow, cmbShow}, QBoxLayout::TopToBottom);
+    MainControlPanel->layout()->setAlignment(chkShow, Qt::AlignLeft);
 
     chkAutoCenter = new QCheckBox(QStringLiteral("a&utomatisch"));
     chkAutoCenter->setChecked(true);

@@ -143,6 +143,8 @@ TWegAni2Frame::TWegAni2Frame(QWidget* owner, const std::string& dataName, PopupM
     PopupMenuButton = new QPushButton(QStringLiteral("GPS-Download >>"));
     grid->addWidget(chkShowDHM, 2, 2);
     grid->addWidget(PopupMenuButton, 3, 2);
+    // The column beside the symbol takes the pane's width, for its texts.
+    grid->setColumnStretch(2, 1);
 
     grpAnimate = new QGroupBox(QStringLiteral("Weg ablaufen"));
     auto* group = new QGridLayout(grpAnimate);
@@ -156,13 +158,14 @@ TWegAni2Frame::TWegAni2Frame(QWidget* owner, const std::string& dataName, PopupM
     trSpeed->setPageStep(10);
     trSpeed->setTickInterval(5);
     trSpeed->setTickPosition(QSlider::TicksBelow);
+    // Three controls in a row do not fit the narrow pane: "Abbrechen" goes below the speed.
     group->addWidget(chkAnimate, 0, 0);
-    group->addWidget(chkHideAnimation, 0, 1);
-    group->addWidget(btnCancel, 0, 2);
+    group->addWidget(chkHideAnimation, 0, 1, 1, 2, Qt::AlignLeft);
     group->addWidget(new QLabel(QStringLiteral("Geschwindigkeit")), 1, 0, 1, 3, Qt::AlignHCenter);
     group->addWidget(new QLabel(QStringLiteral("langsam")), 2, 0);
     group->addWidget(trSpeed, 2, 1);
     group->addWidget(new QLabel(QStringLiteral("schnell")), 2, 2);
+    group->addWidget(btnCancel, 3, 2);
     grid->addWidget(grpAnimate, 4, 0, 1, 3);
     layout->addWidget(lower);
 

@@ -22,8 +22,12 @@ TEST(FrameDialog, ClientAreaEqualsTheFrame) {
     EXPECT_EQ(frame.geometry(), QRect(0, 0, 232, 323));
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     dialog.show();
-    dialog.resize(300, 400);
-    EXPECT_EQ(frame.size(), QSize(300, 400)) << "the frame fills the dialog";
+    // The size stays the frame's; a new size of the frame comes with SetFrame.
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    frame.resize(300, 400);
+    dialog.SetFrame(&frame);
+    EXPECT_EQ(dialog.size(), QSize(300, 400));
+    EXPECT_EQ(frame.geometry(), QRect(0, 0, 300, 400)) << "the frame fills the dialog";
     frame.setParent(nullptr); // the frame is its creator's
 }
 

@@ -1,7 +1,10 @@
 #include "frame/DataPages.h"
+#include "WindowChecks.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
+#include "frame/MultiRowTabBar.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSplitter>
@@ -57,8 +60,9 @@ protected:
 
     // The user clicks a tab.
     static void Click(QTabWidget* control, int index) {
-        QTabBar* bar = control->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        auto* bar = qobject_cast<TMultiRowTabBar*>(control->tabBar());
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->RowTabRect(index).center());
     }
 
     QMainWindow form;
@@ -306,6 +310,45 @@ TEST_F(DataPagesTest, PlaceOverPages) {
         EXPECT_EQ(window.pos(), c.expected) << c.name;
         EXPECT_EQ(window.size(), c.size) << c.name;
     }
+}
+
+TEST_F(DataPagesTest, EveryTabInViewInRowsWithTheCurrentRowNextToThePages) {
+    for (const char* path : {"Ortssuche|Adressen", "Ortssuche|Gemeinden", "Freizeit|Wanderwege",
+                             "Landschaft|Berge", "Landschaft|Rittersteine", "Talvora|Legende",
+                             "\xDC"
+                             "bersicht",
+                             "Zeichnen"})
+        Add(DataPageInfo::kLeft, path);
+    Add(DataPageInfo::kRight, "Karte");
+    form.show();
+    frame->splitPages()->setSizes({289, 500});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTabWidget* left = frame->pageLeft();
+    ASSERT_EQ(left->width(), 289);
+    const std::map<int, QRect> reached = TestSupport::TabsUnderClicks(left);
+    for (int i = 0; i < left->count(); ++i) {
+        SCOPED_TRACE(left->tabText(i).toStdString());
+        const auto it = reached.find(i);
+        ASSERT_NE(it, reached.end());
+        EXPECT_GE(it->second.width() + 3,
+                  left->tabBar()->fontMetrics().horizontalAdvance(left->tabText(i)));
+    }
+    // Rows: the bar is higher than a tab, and the pages begin below it.
+    auto* bar = qobject_cast<TMultiRowTabBar*>(left->tabBar());
+    ASSERT_NE(bar, nullptr);
+    const int tabHeight = bar->RowTabRect(0).height();
+    EXPECT_GE(bar->height(), 2 * tabHeight);
+    EXPECT_GE(left->currentWidget()->mapTo(left, QPoint(0, 0)).y(), bar->geometry().bottom());
+    // The chosen tab's row moves next to the pages, and a click there chooses it.
+    for (int i = 0; i < left->count(); ++i) {
+        Click(left, i);
+        EXPECT_EQ(left->currentIndex(), i);
+        EXPECT_EQ(bar->RowTabRect(i).bottom(), bar->rect().bottom()) << i;
+    }
+    // A wide pane takes all tabs in one row.
+    frame->splitPages()->setSizes({780, 10});
+    QApplication::processEvents();
+    EXPECT_EQ(bar->height(), tabHeight);
 }
 
 TEST(DataPageManager, CreatedOnTheMainWindow) {

@@ -28,16 +28,21 @@ struct SampleProgram {
     std::unique_ptr<AppInit::TAppInitModule> module;
     TMainWindow* window = nullptr;
 
-    // Builds the edition's data set, starts the program on it and shows the main window; call it
-    // under ASSERT_NO_FATAL_FAILURE.
-    void Start(int edition) {
+    // Builds the edition's data set, starts the program on it and shows the main window at a fixed
+    // size, or as the program shows it; call it under ASSERT_NO_FATAL_FAILURE.
+    void Start(int edition, bool asTheProgramShowsIt = false) {
         SampleData::BuildSampleDataSet(dir.Path(), {edition, true});
         std::filesystem::create_directories(dir.Path() / "bin");
         Quarnet_Browser::ServerSettings.port = 0; // tests run side by side
         module = std::make_unique<AppInit::TAppInitModule>(dir.Path() / "bin");
         ASSERT_FALSE(module->Basis().Terminated());
         window = module->Basis().MainWindow();
-        ASSERT_TRUE(TestSupport::ShowWindow(window));
+        if (asTheProgramShowsIt) {
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        } else {
+            ASSERT_TRUE(TestSupport::ShowWindow(window));
+        }
         // The information browser's control comes in the event loop's turn after the first paint.
         ASSERT_TRUE(QTest::qWaitFor([] { return TheBrowser && TheBrowser->GetControl(); }, 10000));
     }

@@ -11,12 +11,17 @@
 #include "PrivateRuntimeFolder.h"
 #include "SampleProgram.h"
 #include "WindowChecks.h"
+#include "WindowManager.h"
 #include "browser/core/BrowserInterface.h"
 #include "browser/core/Quarnet_Browser.h"
+#include "draw/page/AttributeEditors.h"
+#include "forms/SingleLineInput.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/MainWindow.h"
 #include "frame/Paths.h"
+#include "gps/ComPortSetupDialog.h"
+#include "map/coordinput/ShowCoordAndHeight.h"
 #include "map/overview/ComparisonMap.h"
 #include "map/overview/MapTopSelector.h"
 #include "map/overview/Overview.h"
@@ -24,6 +29,7 @@
 #include "map/window/MapWindowInterface.h"
 #include "search/places/PlaceSearch.h"
 #include "search/places/WoPlaOnline.h"
+#include "topics/landscape/TopInfoBerge.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +37,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSettings>
 #include <QStatusBar>
@@ -45,6 +53,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -210,6 +219,167 @@ TEST_F(TalvoraWindow, ChoosingAMapFunctionBringsTheMapToTheFront) {
     }
 }
 
+TEST_F(TalvoraWindow, EveryLeftPagesTabIsInViewAndChosenByAClick) {
+    auto* left = window->findChild<QTabWidget*>(QStringLiteral("pageLeft"));
+    ASSERT_NE(left, nullptr);
+    EXPECT_GE(left->count(), 6);
+    int checked = 0;
+    const auto check = [&](QTabWidget* pages) {
+        const std::map<int, QRect> reached = TestSupport::TabsUnderClicks(pages);
+        for (int i = 0; i < pages->count(); ++i) {
+            const QString caption = pages->tabText(i).remove(QLatin1Char('&'));
+            SCOPED_TRACE(caption.toStdString());
+            const auto it = reached.find(i);
+            ASSERT_NE(it, reached.end());
+            // Points three pixels apart: the tab's caption at least is in view.
+            EXPECT_GE(it->second.width() + 3,
+                      pages->tabBar()->fontMetrics().horizontalAdvance(caption));
+            ++checked;
+        }
+    };
+    check(left);
+    // The folder tabs' own controls, each shown through its folder.
+    for (int i = 0; i < left->count(); ++i)
+        if (auto* nested =
+                left->widget(i)->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            left->setCurrentIndex(i);
+            ASSERT_TRUE(QTest::qWaitFor([nested] { return nested->isVisible(); }, 2000));
+            QApplication::processEvents();
+            check(nested);
+        }
+    EXPECT_GT(checked, left->count());
+}
+
+TEST_F(TalvoraWindow, EveryPagesTextsFitTheirControlsInTheMaximisedWindow) {
+    window->resize(window->screen()->availableGeometry().size());
+    QApplication::processEvents();
+    QStringList clipped;
+    // Every page of both sides, shown as the user shows it; folder tabs lead to their pages.
+    std::function<void(QTabWidget*)> visit = [&](QTabWidget* pages) {
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i))
+                continue;
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+            QWidget* sheet = pages->widget(i);
+            if (auto* nested =
+                    sheet->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                visit(nested);
+                continue;
+            }
+            for (const QString& text : TestSupport::ClippedTexts(sheet))
+                clipped << pages->tabText(i) + QStringLiteral(": ") + text;
+        }
+    };
+    for (const char* side : {"pageLeft", "pageRight"}) {
+        auto* pages = window->findChild<QTabWidget*>(QString::fromLatin1(side));
+        ASSERT_NE(pages, nullptr);
+        visit(pages);
+    }
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// The visible labels' texts in the dialog.
+QStringList LabelTexts(const QWidget& dialog) {
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+// Shows the dialog and checks what the user meets: every text fits, the window manager offers
+// no maximising, and a disabled "OK" comes with a line that says why.
+void CheckSmallDialog(QDialog& dialog, const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !TestSupport::WindowManager::AllowedActions(dialog).empty(); }, 5000));
+    const std::vector<std::string> actions = TestSupport::WindowManager::AllowedActions(dialog);
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), 0);
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_VERT"), 0);
+    const QStringList clipped = TestSupport::ClippedTexts(&dialog);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+// Run under a window manager, which decides which buttons a dialog's title bar gets.
+TEST(TalvoraDialogs, SmallDialogsFitTheirTextsSayWhyOkIsOffAndOfferNoMaximising) {
+    TestSupport::WindowManager manager;
+    ASSERT_TRUE(manager.Start());
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5));
+    QWidget* owner = program.window;
+
+    // The boundary stone's number, asked for by its page's button; no stone has number 999.
+    ASSERT_TRUE(TestSupport::SelectTab(owner, QStringLiteral("Landschaft")));
+    ASSERT_TRUE(TestSupport::SelectTab(owner, QStringLiteral("Rittersteine")));
+    QPushButton* byNumber = nullptr;
+    for (QPushButton* button : owner->findChildren<QPushButton*>())
+        if (button->text().remove(QLatin1Char('&')) == QStringLiteral("nach Nummer suchen"))
+            byNumber = button;
+    ASSERT_NE(byNumber, nullptr);
+    int asked = 0;
+    const auto previousRun = RunSingleLineInputForm;
+    RunSingleLineInputForm = [&](TSingleLineInputForm& form) {
+        ++asked;
+        form.ValueEdit->setText(QStringLiteral("999"));
+        EXPECT_FALSE(form.btnOK->isEnabled());
+        CheckSmallDialog(form, QStringLiteral("Rittersteinnummer"));
+        const QStringList labels = LabelTexts(form);
+        EXPECT_TRUE(labels.contains(QStringLiteral("Nummer des Rittersteins:")))
+            << labels.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(labels.size(), 2) << "the caption and why OK is off";
+        form.reject();
+        return false;
+    };
+    QTest::mouseClick(byNumber, Qt::LeftButton);
+    RunSingleLineInputForm = previousRun;
+    EXPECT_EQ(asked, 1);
+
+    // The drawing attributes' editors: a custom attribute without a name, a refused value.
+    UD4::Attribute::DialogEditors editors;
+    program.prompts.dialogActions.push_back([](QDialog& dialog) {
+        auto* frame = dialog.findChild<TUD4_Attribute_CustomEditorFrame*>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->btnOK->isEnabled());
+        CheckSmallDialog(dialog, QStringLiteral("Benutzerdefinierte Eigenschaft"));
+        const QStringList labels = LabelTexts(dialog);
+        EXPECT_TRUE(labels.contains(QStringLiteral("&Name:")));
+        EXPECT_TRUE(labels.contains(QStringLiteral("&Wert:")));
+        EXPECT_EQ(labels.size(), 3) << "name, value and why OK is off";
+        dialog.reject();
+    });
+    std::string name;
+    std::string value = "Wert";
+    bool onlyExisting = false;
+    EXPECT_FALSE(editors.EditCustom(name, value, onlyExisting));
+    program.prompts.dialogActions.push_back([](QDialog& dialog) {
+        auto* frame = dialog.findChild<TUD4_Attribute_StringEditorFrame*>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->btnOK->isEnabled());
+        CheckSmallDialog(dialog, QStringLiteral("Zeichenkette"));
+        EXPECT_EQ(LabelTexts(dialog).size(), 2) << "the caption and why OK is off";
+        dialog.reject();
+    });
+    std::string width = "breit";
+    EXPECT_FALSE(
+        editors.EditString("Linienbreite", width, [](const std::string&) { return false; }));
+
+    // The other small dialogs.
+    Modul::CoordDisplaySettings settings;
+    TCoordSelectDialog coordinates(owner, settings);
+    CheckSmallDialog(coordinates, QStringLiteral("Koordinaten"));
+    TComPortSetupDialog port(owner);
+    CheckSmallDialog(port, QStringLiteral("Schnittstelle"));
+    TBergFilterForm mountains(owner);
+    CheckSmallDialog(mountains, QStringLiteral("Berge"));
+}
+
 namespace {
 
 std::vector<std::string> refused;
@@ -299,4 +469,29 @@ TEST(TalvoraFileDialogs, OpenInTheDataFolderFirstAndThenInTheLastUsedFolder) {
     choose = [](QFileDialog& dialog) { dialog.reject(); };
     EXPECT_FALSE(ask().has_value());
     EXPECT_EQ(openedIn, QString::fromStdString(other.string()));
+}
+
+TEST(TalvoraWindowManager, OpensTheMainWindowMaximisedWithItsTitleBarOnTheScreen) {
+    TestSupport::WindowManager manager;
+    ASSERT_TRUE(manager.Start());
+    SampleProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start(5, true));
+    TMainWindow* window = program.window;
+    EXPECT_TRUE(
+        QTest::qWaitFor([window] { return TestSupport::WindowManager::Maximised(*window); }, 5000));
+    // Some time for late moves of the start-up; then frame and title bar take the whole screen.
+    QTest::qWait(500);
+    EXPECT_TRUE(TestSupport::WindowManager::Maximised(*window));
+    const QRect frame = TestSupport::WindowManager::FrameOnScreen(*window);
+    EXPECT_EQ(frame, window->screen()->availableGeometry())
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+
+    // Out of the maximised state the title bar stays on the screen.
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [window] { return !TestSupport::WindowManager::Maximised(*window); }, 5000));
+    QTest::qWait(500);
+    const QRect normal = TestSupport::WindowManager::FrameOnScreen(*window);
+    EXPECT_EQ(normal.topLeft(), window->screen()->availableGeometry().topLeft())
+        << normal.x() << "," << normal.y() << " " << normal.width() << "x" << normal.height();
 }
