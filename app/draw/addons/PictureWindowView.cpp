@@ -14,10 +14,11 @@
 
 namespace {
 
-// Every view, the one activated last first.
+// Every view, the one activated last first. Never destroyed: views that live until the end of
+// the program leave it when they go.
 std::list<PictureWindowView*>& Views() {
-    static std::list<PictureWindowView*> views;
-    return views;
+    static auto* const views = new std::list<PictureWindowView*>;
+    return *views;
 }
 
 QPointer<TPictureDialog>& SharedWindow() {
