@@ -15,6 +15,10 @@ FollowedElement::FollowedElement(Class& module) : module_(module) {
 }
 
 FollowedElement::~FollowedElement() {
+    // When the start-up ran again (tests start the program more than once in one process), the
+    // module this follower joined has already gone, and with it its dispatchers.
+    if (Class::Instance() != &module_)
+        return;
     module_.ChangeDispatcher().Remove(NotifyEvent::MethodOf<&FollowedElement::Changed>(), this);
     module_.ElementDeletedDispatcher().Remove(NotifyEvent::MethodOf<&FollowedElement::Deleted>(),
                                               this);

@@ -18,7 +18,8 @@ namespace Modul::ZeichnenV3 {
 
 class FollowedElement {
 public:
-    // Subscribes to the module's change and element-deleted dispatchers until destroyed.
+    // Subscribes to the module's change and element-deleted dispatchers until destroyed, or
+    // until the module is replaced by another.
     explicit FollowedElement(Class& module);
     virtual ~FollowedElement();
     FollowedElement(const FollowedElement&) = delete;

@@ -47,11 +47,12 @@ public:
     virtual QTreeWidgetItem* LoadDrawingFile(const std::string& path) = 0;
     // Appends the action to the page's own tool bar.
     virtual void AddToolbarAction(TModularAction& action) = 0;
-    // The page's load command: asks for a drawing file and loads it.
-    virtual void btnLoadClick() = 0;
+    // The page's load command: asks for a drawing file and loads it. Frames that only show
+    // drawings have no load and save commands: nothing happens.
+    virtual void btnLoadClick() {}
     // The page's save command for the drawing of `sender`, or of the single selected node
     // without one.
-    virtual void btnSaveClick(QTreeWidgetItem* sender = nullptr) = 0;
+    virtual void btnSaveClick(QTreeWidgetItem* /*sender*/ = nullptr) {}
 };
 
 } // namespace Interface

@@ -5,6 +5,7 @@
 
 #include "AnsweringPromptService.h"
 #include "NullMapWindow.h"
+#include "TreeTexts.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/Painters.h"
 #include "draw/model/TreeAttrViews.h"
@@ -16,7 +17,6 @@
 #include "map/window/MapFunction.h"
 
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -86,29 +86,14 @@ protected:
         return AddElement(parent, std::make_unique<UD4::Painter::Line>(), name, points);
     }
 
-    // The first node with the text, in tree order.
     QTreeWidgetItem* Node(const QString& text) const {
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->text(0) == text)
-                return *it;
-        ADD_FAILURE() << "no node " << text.toStdString();
-        return nullptr;
+        return TestSupport::NodeWithText(tree, text);
     }
     static UD4::ElementInfo* ElementOf(QTreeWidgetItem* node) {
         return UD4::TreeNodes::GetElement(node);
     }
-    void Select(const QStringList& texts) const {
-        tree->clearSelection();
-        for (const QString& text : texts)
-            Node(text)->setSelected(true);
-    }
-    QStringList Selected() const {
-        QStringList texts;
-        for (QTreeWidgetItem* node : tree->selectedItems())
-            texts << node->text(0);
-        texts.sort();
-        return texts;
-    }
+    void Select(const QStringList& texts) const { TestSupport::SelectTexts(tree, texts); }
+    QStringList Selected() const { return TestSupport::SelectedTexts(tree); }
 
     AnsweringPromptService prompts;
     Modul::Basis basis;

@@ -412,3 +412,22 @@ TEST_F(OverlayMenu, SavingTakesTheSelectedDrawingOnlyFromTheShownPage) {
 }
 
 } // namespace
+
+namespace {
+
+// The start-up run twice in one process, as the program's window tests do: the second run's
+// module replaces the first, whose followers then go without touching it.
+TEST(DrawAddonsRestart, TheFollowersOfAReplacedModuleLetItGo) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        AnsweringPromptService prompts;
+        Modul::Basis basis;
+        std::vector<std::string> arguments{"Talvora"};
+        Modul::ZeichnenV3::Create(arguments);
+        Modul::ZeichnenV3::DHM::Create();
+        Modul::ZeichnenV3::Measure::Create();
+        ASSERT_NE(Modul::ZeichnenV3::Class::Instance(), nullptr);
+    }
+}
+
+} // namespace
