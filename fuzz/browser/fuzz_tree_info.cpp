@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const FuzzPages::InputScope scope;
     if (std::FILE* f = std::fopen((Folder() / "DATEN" / "ATLAS.QDB").c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

@@ -5,6 +5,7 @@
 // value may leave an int's range unchecked, and every position handed out for a path that took
 // its points must be a number.
 
+#include "FuzzMemory.h"
 #include "VskFixture.h"
 #include "elevation/model/DHM.h"
 #include "elevation/model/DHMPath.h"

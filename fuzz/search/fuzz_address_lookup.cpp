@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const FuzzPages::InputScope scope;
     if (size < 1)
         return 0;
     static const std::filesystem::path path = TablePath();

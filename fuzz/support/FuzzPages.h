@@ -1,12 +1,14 @@
 #pragma once
 // What the targets that drive the program's pages share: a data set folder of the process, the
-// application with its application object, and a paint event onto an image.
+// application with its application object, the end of each input, and a paint event onto an image.
 
+#include "FuzzMemory.h"
 #include "frame/Basis.h"
 #include "map/window/MapEvents.h"
 #include "platform/DeviceContext.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 
 #include <unistd.h>
@@ -35,6 +37,19 @@ inline void Start(int* argc, char*** argv, const std::filesystem::path& folder, 
     basis->SetBaseFolder(folder);
     std::filesystem::create_directories(folder / "DATEN");
 }
+
+// Declared first in an input's run, so that it ends last: delivers what the input's widgets left
+// posted and deletes the objects they left for deletion, as the event loop does between two user
+// actions. Without an event loop both would pile up from input to input.
+struct InputScope {
+    InputScope() = default;
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+    ~InputScope() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
 
 // Gauss-Krueger metres near the usual range onto a 200 x 150 image.
 class ImageEvent : public MapEventInfo {

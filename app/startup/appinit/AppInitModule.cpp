@@ -19,6 +19,8 @@
 #include "elevation/model/DHM.h"
 #include "elevation/profile/DHMProfileFunction.h"
 #include "elevation/profile/ProfileExport.h"
+#include "export/ExportPDAFunction.h"
+#include "export/SaveOverlay.h"
 #include "formats/gpx/GpxFileTypes.h"
 #include "formats/kml/KmlFileTypes.h"
 #include "formats/nmea/NmeaFileTypes.h"
@@ -259,7 +261,15 @@ void TAppInitModule::InitApp() {
     // 30. The edition's rescue points and boundary stones.
     cd.AddRescuePoints();
     cd.AddBoundaryStones();
-    // 31. Handheld export; 32. boundaries (not built yet).
+    // 31. The handheld export with its overlay question and its line sources: hiking trails,
+    // cycling trails, drawn lines. 32. Boundaries (not built yet).
+    Modul::Export::PDA::Create();
+    Modul::Export::PDA::SaveOverlay::Create().SetQuestion(
+        QStringLiteral("Sollen Wanderwege, Radwanderwege\nund gezeichnete Linien\nebenfalls "
+                       "exportiert werden?"));
+    Modul::Export::PDA::SaveOverlay::Wanderweg::Install();
+    Modul::Export::PDA::SaveOverlay::Radwanderweg::Install();
+    Modul::Export::PDA::SaveOverlay::Zeichnen::Install();
     // 33. The hiking-trail page, its online information, its "Weg speichern...".
     Modul::Wanderweg::Create("Freizeit|Wanderwege");
     Modul::Wanderweg_Online::Create(TrailOnlineBase());
