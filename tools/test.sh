@@ -16,6 +16,7 @@ sanitize_tests=(
   cutter_tests
   data_tests
   draw_tests
+  drawaddons_tests
   drawclipboard_tests
   drawpage_tests
   elevation_tests

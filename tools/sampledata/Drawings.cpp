@@ -40,6 +40,14 @@ std::string Points(const std::vector<std::pair<double, double>>& points, int zon
     return text + "</Points>";
 }
 
+// The text with the characters that XML markup reserves written as references.
+std::string XmlText(const std::string& text) {
+    std::string xml;
+    for (const char c : text)
+        xml += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return xml;
+}
+
 std::string Document(const std::string& content) {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<Quarnet Type=\"Overlay\" "
            "Version=\"2.0\">" +
@@ -125,7 +133,8 @@ void WriteNmeaWalk(const fs::path& path, const Terrain& terrain) {
 
 } // namespace
 
-std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& terrain) {
+std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& terrain,
+                                    const fs::path& mapDocument) {
     const double e0 = terrain.CentreEasting();
     const double n0 = terrain.CentreNorthing();
     const int zone = terrain.Zone();
@@ -137,10 +146,13 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
         const double radius = 900 + 150 * std::sin(3 * angle);
         walk.emplace_back(e0 + 600 + radius * std::cos(angle), n0 + 500 + radius * std::sin(angle));
     }
+    // Its document is a map of the data set, which opens in the picture window.
     Write(dataFolder / "Rundweg.qnt",
           "<Folder Name=\"Wanderungen\"><LineArea Name=\"Rundweg\"><LineData Width=\"5\" "
           "Style=\"0\" Color=\"#D00000\"/>" +
-              Points(walk, zone) + "</LineArea></Folder>");
+              Points(walk, zone) + "<CustomAttributes><Attribute Name=\"Karte\"><TextLine>" +
+              XmlText(Platform::ToAnsi(QString::fromStdString(mapDocument.string()))) +
+              "</TextLine></Attribute></CustomAttributes></LineArea></Folder>");
 
     // A lake south-west of the centre, with an attribute of its own that the attribute list shows,
     // and a bathing spot on its shore.
@@ -226,10 +238,10 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
                           "Am M\xC3\xBChlbach\xE2\x80\x9C",
                           "Pfad", "398"}},
                         "UTF-8");
-    return {fs::path("DATEN") / "Rundweg.qnt",   fs::path("DATEN") / "Badesee.qnt",
-            fs::path("DATEN") / "Tagestour.gpx", fs::path("DATEN") / "Ausflug.ovl",
-            fs::path("DATEN") / "Wege.shp",      fs::path("DATEN") / "Wege.shx",
-            fs::path("DATEN") / "Wege.dbf",      fs::path("DATEN") / "Wege.cpg",
+    return {fs::path("DATEN") / "Rundweg.qnt",    fs::path("DATEN") / "Badesee.qnt",
+            fs::path("DATEN") / "Tagestour.gpx",  fs::path("DATEN") / "Ausflug.ovl",
+            fs::path("DATEN") / "Wege.shp",       fs::path("DATEN") / "Wege.shx",
+            fs::path("DATEN") / "Wege.dbf",       fs::path("DATEN") / "Wege.cpg",
             fs::path("DATEN") / "Spaziergang.nme"};
 }
 

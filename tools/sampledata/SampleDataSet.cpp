@@ -96,9 +96,9 @@ Extent ZoneGrid(const Bounds& area, int zone, int ownZone, double step) {
             int(std::ceil((top - inZone.south) / step)) + 2};
 }
 
-// Writes the data set's folders into `base`, which is empty.
-std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionData* edition,
-                                   const Options& options) {
+// Writes the data set's folders into `base`, which is empty; `finalBase` is where they will be.
+std::vector<fs::path> WriteDataSet(const fs::path& base, const fs::path& finalBase,
+                                   const AppInit::EditionData* edition, const Options& options) {
     Transid::Init();
     const Terrain terrain(edition->StartY, edition->StartX, edition->Towns);
     const double e0 = terrain.CentreEasting();
@@ -197,7 +197,8 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const AppInit::EditionD
         written.push_back(table);
     for (const fs::path& table : WriteTrailTables(base / "DATEN", terrain, *edition))
         written.push_back(table);
-    for (const fs::path& drawing : WriteDrawings(base / "DATEN", terrain))
+    for (const fs::path& drawing : WriteDrawings(
+             base / "DATEN", terrain, fs::absolute(finalBase) / MapFile(sequence[0].MapFile)))
         written.push_back(drawing);
     return written;
 }
@@ -216,7 +217,7 @@ std::vector<fs::path> BuildSampleDataSet(const fs::path& base, const Options& op
     fs::create_directories(fresh);
     std::vector<fs::path> written;
     try {
-        written = WriteDataSet(fresh, edition, options);
+        written = WriteDataSet(fresh, base, edition, options);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(fresh, ignored);

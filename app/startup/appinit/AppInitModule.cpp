@@ -6,6 +6,13 @@
 #include "browser/pages/BrowserPages.h"
 #include "browser/pages/MapLinks.h"
 #include "browser/pages/TreeInfo.h"
+#include "draw/addons/AttrDocHandlerVsk.h"
+#include "draw/addons/ChangeDirection.h"
+#include "draw/addons/MeasureElement.h"
+#include "draw/addons/ObjektSuchen.h"
+#include "draw/addons/OverlayMenues.h"
+#include "draw/addons/ProfileElement.h"
+#include "draw/addons/SelectedVisible.h"
 #include "draw/module/ZeichnenV3.h"
 #include "draw/page/CutCopyPaste.h"
 #include "draw/page/ZeichnenV3Frame.h"
@@ -210,11 +217,19 @@ void TAppInitModule::InitApp() {
     static Modul::UserDraw::FileTypes::SaveGPX saveGpx;
     static Modul::UserDraw::FileTypes::SaveKML saveKml;
     // 20. The drawing module with its page; a drawing named on the command line shows the page
-    // with the drawing function current. Its add-ons: cut, copy and paste in the tree (the others
-    // are not built yet).
+    // with the drawing function current. Its add-ons: cut, copy and paste in the tree, the height
+    // profile and the measure of an element, the element search with "bei Auswahl zentrieren"
+    // ticked, showing and hiding the selection, map files attached to elements, reversing an
+    // element's direction.
     TZeichnenV3Frame::Register();
     Modul::ZeichnenV3::Create(CommandLine);
     Modul::ZeichnenV3::CutCopyPaste::Create();
+    Modul::ZeichnenV3::DHM::Create();
+    Modul::ZeichnenV3::Measure::Create();
+    Modul::ZeichnenV3::ObjektSuchen::Create(true);
+    Modul::ZeichnenV3::Popup_SelectedVisible::Create();
+    Modul::ZeichnenV3::AttrDocHandler_VSK::Register();
+    Modul::ZeichnenV3::Construct::ChangeDirection::Create();
     // 21. Print defaults: the largest paper, the scale and the rights notice under each map.
     MapPrint::PrintDefaults& printDefaults = MapPrint::Defaults();
     printDefaults.maxPaperWidthMm = 420;
@@ -229,7 +244,8 @@ void TAppInitModule::InitApp() {
     Modul::Print::AddInfoBrowserPrintHandler();
     Modul::Print::AddMapAreaPrintHandler();
     Modul::Print::InfoBrowser::Create("&Drucken|&Information");
-    // 23. Overlay load/save menu (not built yet).
+    // 23. Loading and saving overlays from the main menu.
+    Modul::ZeichnenV3::OverlayMenues::Create();
     // 24. The coordinate input page, filled from the map's centre from now on; 25. the legend
     // page.
     Modul::KoordEingabe::Create("Ortssuche|nach Koordinaten")->SetPrefill(true);

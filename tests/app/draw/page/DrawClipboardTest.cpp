@@ -17,6 +17,7 @@
 
 #include "AnsweringPromptService.h"
 #include "NullMapWindow.h"
+#include "TreeTexts.h"
 #include "WindowChecks.h"
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
@@ -120,26 +121,11 @@ public:
         return Insert(ElementInfo::ElementInfoFromTreeView(std::move(view)), nullptr);
     }
 
-    // The first node with the text, in tree order.
     QTreeWidgetItem* Node(const QString& text) const {
-        for (QTreeWidgetItemIterator it(tree_); *it; ++it)
-            if ((*it)->text(0) == text)
-                return *it;
-        ADD_FAILURE() << "no node " << text.toStdString();
-        return nullptr;
+        return TestSupport::NodeWithText(tree_, text);
     }
-    void Select(const QStringList& texts) const {
-        tree_->clearSelection();
-        for (const QString& text : texts)
-            Node(text)->setSelected(true);
-    }
-    QStringList Selected() const {
-        QStringList texts;
-        for (QTreeWidgetItem* node : tree_->selectedItems())
-            texts << node->text(0);
-        texts.sort();
-        return texts;
-    }
+    void Select(const QStringList& texts) const { TestSupport::SelectTexts(tree_, texts); }
+    QStringList Selected() const { return TestSupport::SelectedTexts(tree_); }
 
     // The tree as "drawing[child,folder[child]] drawing", with "*" after each node whose element
     // is new since the last call and " -n" when n elements went. Every node's view must show on
