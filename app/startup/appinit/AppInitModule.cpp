@@ -43,6 +43,8 @@
 #include "topics/landscape/TopInfoLandschaft.h"
 #include "topics/topinfo/TopInfoDBrix.h"
 #include "topics/trailpages/TrailModules.h"
+#include "topics/vector/VectorDataSelectFrame.h"
+#include "topics/vector/VectorLinePainter.h"
 
 #include "frame/Paths.h"
 #include "platform/PromptService.h"
@@ -171,9 +173,10 @@ void TAppInitModule::InitApp() {
         OnlineAddress("Online/MeinDorfHost", "http://www.statistik.example",
                       "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)"));
     Modul::OrtOrtsteil_Online::AddLink("Wikipedia", kWikipediaLink);
-    // 15. Tourist-info, topography (not built yet) and protected-areas pages, the protected
-    // areas' online address base and online frame.
+    // 15. Tourist-info, topography and protected-areas pages, the protected areas' online
+    // address base and online frame.
     Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
+    Modul::VectorData_FromQNT::Create("Landschaft|Topografie");
     Modul::Gebiete::Create("Landschaft|Naturschutzgebiete", "Naturs");
     Modul::Gebiete_Naturschutz_Online::Create(OnlineAddress("Online/NaturschutzHost",
                                                             "http://www.naturschutz.example",
@@ -243,7 +246,9 @@ void TAppInitModule::InitApp() {
     // 30. The edition's rescue points and boundary stones.
     cd.AddRescuePoints();
     cd.AddBoundaryStones();
-    // 31. Handheld export; 32. boundaries (not built yet).
+    // 31. Handheld export (not built yet); 32. the boundaries, found up to 4.5 km north of the
+    // window.
+    Modul::GemGrenzQDB::Create(4500.0);
     // 33. The hiking-trail page, its online information, its "Weg speichern...".
     Modul::Wanderweg::Create("Freizeit|Wanderwege");
     Modul::Wanderweg_Online::Create(TrailOnlineBase());
