@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -72,9 +73,10 @@ struct Tables {
         for (int t = 0; t < 3; ++t) {
             QdbWriter::BoundaryTableWriter table;
             for (int i = 0; i < kCounts[t]; ++i) {
-                const double e = east(random), n = north(random);
-                segments[size_t(t)].push_back(
-                    QdbWriter::SegmentBetween({e, n}, {e + step(random), n + step(random)}));
+                // Whole metres, as the tables hold them.
+                const double e = std::round(east(random)), n = std::round(north(random));
+                segments[size_t(t)].push_back(QdbWriter::SegmentBetween(
+                    {e, n}, {e + std::round(step(random)), n + std::round(step(random))}));
                 table.Add(segments[size_t(t)].back());
             }
             if (!table.Write(Path(t), {DatabaseCodeword()}))
