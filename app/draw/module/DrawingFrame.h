@@ -1,7 +1,7 @@
 #pragma once
-// What the drawing module, the draw layer and the drawing map functions ask of the drawing page:
-// the elements it shows, its selection, its edited element and the placing and loading of
-// elements. The drawing page implements it.
+// What the drawing module, the draw layer, the drawing map functions and the editor's add-ons ask
+// of the drawing page: the elements it shows, its selection, its edited element, the placing and
+// loading of elements, and its load and save commands. The drawing page implements it.
 
 #include <memory>
 #include <string>
@@ -47,6 +47,11 @@ public:
     virtual QTreeWidgetItem* LoadDrawingFile(const std::string& path) = 0;
     // Appends the action to the page's own tool bar.
     virtual void AddToolbarAction(TModularAction& action) = 0;
+    // The page's load command: asks for a drawing file and loads it.
+    virtual void btnLoadClick() = 0;
+    // The page's save command for the drawing of `sender`, or of the single selected node
+    // without one.
+    virtual void btnSaveClick(QTreeWidgetItem* sender = nullptr) = 0;
 };
 
 } // namespace Interface

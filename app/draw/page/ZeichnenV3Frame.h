@@ -83,9 +83,9 @@ public:
     void btnCreateFolderClick();
     void btnFinishClick();
     void btnDeleteClick();
-    void btnLoadClick();
+    void btnLoadClick() override;
     // Saves the drawing of `sender`, or of the single selected node without one.
-    void btnSaveClick(QTreeWidgetItem* sender = nullptr);
+    void btnSaveClick(QTreeWidgetItem* sender = nullptr) override;
 
     QWidget* ButtonPanel;
     QToolBar* ToolBar;

@@ -122,6 +122,8 @@ public:
         return nullptr;
     }
     void AddToolbarAction(TModularAction& action) override { toolbar.push_back(&action); }
+    void btnLoadClick() override {}
+    void btnSaveClick(QTreeWidgetItem*) override {}
 
     QTreeWidget* tree;
     UserDraw3::DrawLayer layer;
