@@ -93,8 +93,10 @@ void Run() {
     TVectorDataSelectFrame frame(nullptr, Data());
     if (QTreeWidgetItem* node = frame.Tree->topLevelItem(0)) {
         frame.SetVisibility(node, TVectorDataSelectFrame::kVisible);
-        GridEvent event(image, QPoint());
-        frame.Layer().OnPaint(event);
+        {
+            GridEvent event(image, QPoint());
+            frame.Layer().OnPaint(event);
+        }
         for (int y = 0; y < 150; y += 10)
             for (int x = 0; x < 200; x += 10) {
                 GridEvent at(image, QPoint(x, y));

@@ -33,4 +33,8 @@ QTreeWidgetItem* TreeManagerFrame::LoadDrawingFile(const std::string&) {
 
 void TreeManagerFrame::AddToolbarAction(TModularAction&) {}
 
+void TreeManagerFrame::btnLoadClick() {}
+
+void TreeManagerFrame::btnSaveClick(QTreeWidgetItem*) {}
+
 } // namespace Modul::VectorData

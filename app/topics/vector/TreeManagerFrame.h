@@ -28,6 +28,8 @@ public:
     void SelectElement(UD4::ElementInfo* element) override;
     QTreeWidgetItem* LoadDrawingFile(const std::string& path) override;
     void AddToolbarAction(TModularAction& action) override;
+    void btnLoadClick() override;
+    void btnSaveClick(QTreeWidgetItem* sender = nullptr) override;
 
 private:
     UD4::TreeManager& manager_;

@@ -2,6 +2,7 @@
 
 #include "WaitCursor.h"
 
+#include "draw/addons/ObjSearchForm.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/TreeNodes.h"
 #include "frame/ModuleResources.h"
@@ -9,6 +10,7 @@
 #include "map/functions/MapFunctionActions.h"
 #include "map/functions/MapFunctions.h"
 #include "map/window/MapWindowInterface.h"
+#include "platform/PromptService.h"
 #include "platform/Text.h"
 #include "topics/topinfo/TopInfoPageHelpers.h"
 
@@ -284,7 +286,30 @@ void TVectorDataSelectFrame::TreeChange() {
     btnSearch->setEnabled(node && NodeData(node));
 }
 
-void TVectorDataSelectFrame::btnSearchClick() {}
+void TVectorDataSelectFrame::btnSearchClick() {
+    QTreeWidgetItem* node = Tree->currentItem();
+    Modul::VectorData::Node* data = node ? NodeData(node) : nullptr;
+    if (!data)
+        return;
+    // The form searches the drawings of the tree's selection: the loaded drawing alone.
+    QTreeWidget* tree = data->Manager().Tree();
+    tree->clearSelection();
+    if (QTreeWidgetItem* drawing = data->Drawing())
+        tree->setCurrentItem(drawing, 0, QItemSelectionModel::ClearAndSelect);
+    TUD3_ObjSearchForm& form = TUD3_ObjSearchForm::Instance();
+    form.SetModal(false);
+    form.SetTree(tree);
+    // While the form is open, the element clicked in its list is the only one painted.
+    form.SetClickHandler([this, node, data](QTreeWidgetItem* chosen) {
+        if (Visibility(node) == kVisible && data->Manager().SetSingleNode(chosen))
+            RepaintMap();
+    });
+    Platform::Prompts().Dialog(form);
+    form.SetClickHandler({});
+    form.SetModal(true);
+    if (data->Manager().SetSingleNode(nullptr))
+        RepaintMap();
+}
 
 namespace Modul::VectorData_FromQNT {
 

@@ -1,11 +1,13 @@
 // The page of vector drawings over a fixture file store with a drawing, one that does not read
 // and an empty one, driven by QTest clicks: node texts, switching on and off, showing and
-// hiding, hints of switched-on drawings whether shown or not, painting of the shown ones, and
-// centring on a double click.
+// hiding, hints of switched-on drawings whether shown or not, painting of the shown ones,
+// centring on a double click, and the element search whose list clicks single out an element.
 
+#include "AnsweringPromptService.h"
 #include "BmpFiles.h"
 #include "NullMapWindow.h"
 #include "QdbFileStoreWriter.h"
+#include "draw/addons/ObjSearchForm.h"
 #include "draw/model/ElementInfo.h"
 #include "map/window/MapEvents.h"
 #include "platform/DeviceContext.h"
@@ -13,6 +15,8 @@
 #include "topics/vector/VectorDataSelectFrame.h"
 
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -66,11 +70,14 @@ std::vector<uint8_t> Overlay(const std::string& content) {
     return {text.begin(), text.end()};
 }
 
-// The way from pixel (200, 300) to (300, 300).
+// The way from pixel (200, 300) to (300, 300), and a field path from (200, 350) to (300, 350).
 const std::string kWay =
     "<Folder Name=\"Wege\"><LineArea Name=\"Talweg\"><LineData Width=\"5\" Style=\"0\" "
     "Color=\"#D00000\"/><Points><Point Type=\"1\" SubType=\"3\" X=\"5480000.0\" "
     "Y=\"3404000.0\"/><Point Type=\"1\" SubType=\"3\" X=\"5480000.0\" "
+    "Y=\"3406000.0\"/></Points></LineArea><LineArea Name=\"Feldweg\"><LineData Width=\"5\" "
+    "Style=\"0\" Color=\"#00D000\"/><Points><Point Type=\"1\" SubType=\"3\" "
+    "X=\"5479000.0\" Y=\"3404000.0\"/><Point Type=\"1\" SubType=\"3\" X=\"5479000.0\" "
     "Y=\"3406000.0\"/></Points></LineArea></Folder>";
 
 class VectorDataFrameTest : public ::testing::Test {
@@ -117,16 +124,17 @@ protected:
             return std::nullopt;
         return hint;
     }
-    // Red pixels the layer paints on the way's middle.
-    bool WayPainted() {
+    // The layer's paint.
+    QImage Painted() {
         QImage image(400, 400, QImage::Format_RGB32);
         image.fill(Qt::white);
-        {
-            ImageEvent event(image, QPoint());
-            frame->Layer().OnPaint(event);
-        }
-        return image.pixel(250, 300) == qRgb(0xD0, 0, 0);
+        ImageEvent event(image, QPoint());
+        frame->Layer().OnPaint(event);
+        return image;
     }
+    // Red pixels the layer paints on the way's middle.
+    bool WayPainted() { return Painted().pixel(250, 300) == qRgb(0xD0, 0, 0); }
+    bool FieldPathPainted() { return Painted().pixel(250, 350) == qRgb(0, 0xD0, 0); }
 
     TestSupport::TempDir dir;
     GridMapWindow map;
@@ -158,7 +166,7 @@ TEST_F(VectorDataFrameTest, TheBoxLoadsAndSwitchesThePictureShowsAndHides) {
     EXPECT_EQ(map.repaints, 0);
     // Switched on but hidden: hints, no paint.
     EXPECT_EQ(Hint(QPoint(250, 300)), QString("Talweg"));
-    EXPECT_EQ(Hint(QPoint(250, 350)), std::nullopt);
+    EXPECT_EQ(Hint(QPoint(250, 390)), std::nullopt);
     EXPECT_FALSE(WayPainted());
 
     ClickPicture(0);
@@ -209,6 +217,56 @@ TEST_F(VectorDataFrameTest, ADoubleClickCentresOnTheFirstPointOrOnlyShowsADrawin
     ClickState(0);
     EXPECT_FALSE(WayPainted());
     EXPECT_EQ(Hint(QPoint(250, 300)), std::nullopt);
+}
+
+TEST_F(VectorDataFrameTest, AListClickInTheSearchFormPaintsItsElementAloneWhileTheFormIsOpen) {
+    AnsweringPromptService prompts;
+    ClickPicture(0);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, TextPoint(0));
+    ASSERT_TRUE(frame->btnSearch->isEnabled());
+    ASSERT_TRUE(WayPainted());
+    ASSERT_TRUE(FieldPathPainted());
+    const int repaints = map.repaints;
+    prompts.dialogActions.push_back([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TUD3_ObjSearchForm&>(dialog);
+        EXPECT_TRUE(form.btnClose->isVisible());
+        EXPECT_FALSE(form.btnOK->isVisible());
+        EXPECT_FALSE(form.btnCancel->isVisible());
+        // Both elements of the drawing, sorted; none singled out before a click.
+        ASSERT_EQ(form.listObjects->count(), 2);
+        EXPECT_EQ(form.listObjects->item(0)->text(), "Feldweg");
+        EXPECT_TRUE(WayPainted());
+        QListWidgetItem* way = form.listObjects->item(1);
+        QTest::mouseClick(form.listObjects->viewport(), Qt::LeftButton, {},
+                          form.listObjects->visualItemRect(way).center());
+        EXPECT_EQ(map.repaints, repaints + 1);
+        EXPECT_TRUE(WayPainted());
+        EXPECT_FALSE(FieldPathPainted());
+        QTest::mouseClick(form.btnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnSearch, Qt::LeftButton);
+    EXPECT_EQ(prompts.dialogQuestions, 1);
+    // Closed: the whole drawing again, and the form back in its choosing mode.
+    EXPECT_EQ(map.repaints, repaints + 2);
+    EXPECT_TRUE(FieldPathPainted());
+    TUD3_ObjSearchForm& form = TUD3_ObjSearchForm::Instance();
+    EXPECT_FALSE(form.btnOK->isHidden());
+    EXPECT_TRUE(form.btnClose->isHidden());
+
+    // A hidden drawing's clicks single out nothing.
+    ClickPicture(0);
+    const int hidden = map.repaints;
+    prompts.dialogActions.push_back([&](QDialog& dialog) {
+        auto& search = dynamic_cast<TUD3_ObjSearchForm&>(dialog);
+        ASSERT_EQ(search.listObjects->count(), 2);
+        QTest::mouseClick(search.listObjects->viewport(), Qt::LeftButton, {},
+                          search.listObjects->visualItemRect(search.listObjects->item(1)).center());
+        search.reject();
+    });
+    QTest::mouseClick(frame->btnSearch, Qt::LeftButton);
+    EXPECT_EQ(map.repaints, hidden);
+    ClickPicture(0);
+    EXPECT_TRUE(FieldPathPainted());
 }
 
 } // namespace
