@@ -181,9 +181,10 @@ void VectorLinePainterAction::Update() {
 namespace Modul::GemGrenzQDB {
 
 VectorLinePainter& Create(double margin) {
-    static VectorLinePainter* painter = nullptr;
+    // One painter for the program's run, over the tables of the data set it started on.
+    static std::unique_ptr<VectorLinePainter> painter;
     if (painter)
-        return *painter;
+        RemoveMapEventListener(painter.get());
     const Singletons::Paths& paths = Singletons::Paths::Instance();
     std::array<std::filesystem::path, VectorLinePainter::kTables> tables;
     for (int i = 0; i < VectorLinePainter::kTables; ++i) {
@@ -192,8 +193,8 @@ VectorLinePainter& Create(double margin) {
         std::snprintf(name, sizeof name, "%d.QDB", i + 1);
         tables[i] = paths.File(base + name).value_or(std::filesystem::path());
     }
-    painter = new VectorLinePainter(tables, margin);
-    AddMapEventListener(painter);
+    painter = std::make_unique<VectorLinePainter>(tables, margin);
+    AddMapEventListener(painter.get());
     const struct {
         const char* path;
         int level;

@@ -69,8 +69,8 @@ private:
 };
 
 namespace Modul::GemGrenzQDB {
-// Once: the painter over GRENZ1..3.QDB of the data folder among the map listeners, and the
-// actions "&Anzeige|&Grenzen|&keine", "K&reisgrenzen", "&VG-Grenzen" and "&Gemeindegrenzen".
-// Answers the painter.
+// The painter over GRENZ1..3.QDB of the data folder among the map listeners (one for the run: a
+// later start replaces it), and the actions "&Anzeige|&Grenzen|&keine", "K&reisgrenzen",
+// "&VG-Grenzen" and "&Gemeindegrenzen". Answers the painter.
 VectorLinePainter& Create(double margin);
 } // namespace Modul::GemGrenzQDB

@@ -1,11 +1,13 @@
 // Talvora started on the sample data set (run under Xvfb): "&Gemeindegrenzen" draws the
 // boundaries on the overview map, and a drawing of the page "Landschaft|Topografie" shown by its
-// picture appears on the map; showing the page makes the object-click function current.
+// picture appears on the map; showing the page makes the object-click function current again
+// when it was current as the page was left.
 
 #include "SampleProgram.h"
 
 #include "map/functions/MapFunctionActions.h"
 #include "map/functions/MapFunctions.h"
+#include "map/window/MapFunction.h"
 #include "map/window/MapWindowInterface.h"
 #include "topics/vector/VectorDataSelectFrame.h"
 
@@ -77,5 +79,20 @@ TEST(VectorStartup, BoundariesAndAShownDrawingAppearOnTheMap) {
     ASSERT_NE(frame->NodeData(brooks), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return MapPixels(blue) > 30; }, 10000))
         << MapPixels(blue) << " blue pixels";
+
+    // Left with the object-click function current, the page makes it current again when it
+    // comes back; left with another function, it leaves that one.
+    const auto objectClickAfterReturn = [&] {
+        // The check marks as the event loop refreshes them before the user's next click.
+        UpdateModularActions();
+        EXPECT_TRUE(TestSupport::SelectTab(program.window, QStringLiteral("Berge")));
+        ActivateDefaultMapFunction();
+        EXPECT_TRUE(TestSupport::SelectTab(program.window, QStringLiteral("Topografie")));
+        UpdateModularActions();
+        return GetObjectClickAction()->isChecked();
+    };
+    EXPECT_TRUE(objectClickAfterReturn());
+    ActivateDefaultMapFunction();
+    EXPECT_FALSE(objectClickAfterReturn());
     program.module.reset();
 }
