@@ -37,6 +37,8 @@ sanitize_tests=(
   topinfo_tests
   topinfolayer_tests
   trails_tests
+  vectordata_tests
+  vectorlines_tests
 )
 "$root/tools/ensure-packages.sh"
 

@@ -1,5 +1,6 @@
 #include "Drawings.h"
 
+#include "QdbFileStoreWriter.h"
 #include "ShapeFixture.h"
 #include "Terrain.h"
 
@@ -13,6 +14,7 @@
 #include "platform/Numbers.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
+#include "tables/DatabaseCodeword.h"
 
 #include <cmath>
 #include <cstdio>
@@ -243,6 +245,70 @@ std::vector<fs::path> WriteDrawings(const fs::path& dataFolder, const Terrain& t
             fs::path("DATEN") / "Wege.shp",       fs::path("DATEN") / "Wege.shx",
             fs::path("DATEN") / "Wege.dbf",       fs::path("DATEN") / "Wege.cpg",
             fs::path("DATEN") / "Spaziergang.nme"};
+}
+
+std::vector<fs::path> WriteVectorStore(const fs::path& dataFolder, const Terrain& terrain) {
+    const double e0 = terrain.CentreEasting();
+    const double n0 = terrain.CentreNorthing();
+    const int zone = terrain.Zone();
+    auto stored = [](const std::string& name, const std::string& content) {
+        const std::string document = Document(content);
+        return QdbWriter::StoredFile{name, std::vector<uint8_t>(document.begin(), document.end())};
+    };
+
+    // View points on the hills round the centre, each a named ring.
+    const std::pair<double, double> views[] = {
+        {e0 + 2400, n0 + 1900}, {e0 - 2800, n0 + 2600}, {e0 + 3100, n0 - 2500}};
+    const char* viewNames[] = {"Aussicht am Eichberg", "Felsenkanzel", "Turm auf der H\xF6he"};
+    std::string viewContent = "<Folder Name=\"Aussichtspunkte\">";
+    for (size_t i = 0; i < std::size(views); ++i)
+        viewContent += std::string("<Symbol Name=\"") + viewNames[i] +
+                       "\"><SymData Sides=\"0\" Length=\"120.000000\" Unit=\"m\"/><LineData "
+                       "Width=\"3\" Style=\"0\" Color=\"#804000\"/><FillData Style=\"0\" "
+                       "Color=\"#FFC040\"/>" +
+                       Points({views[i]}, zone) + "</Symbol>";
+    viewContent += "</Folder>";
+
+    // Two brooks winding down to the valley from the north.
+    std::string brookContent;
+    for (int b = 0; b < 2; ++b) {
+        std::vector<std::pair<double, double>> brook;
+        for (int i = 0; i <= 20; ++i)
+            brook.emplace_back(e0 - 1500 + 3000 * b + 200 * std::sin(i * 0.7 + b),
+                               n0 + 3500 - 150 * i);
+        brookContent += std::string("<LineArea Name=\"") + (b ? "Erlenbach" : "M\xFChlgraben") +
+                        "\"><LineData Width=\"3\" Style=\"0\" Color=\"#0060FF\"/>" +
+                        Points(brook, zone) + "</LineArea>";
+    }
+
+    // Two woods as areas.
+    std::string woodContent;
+    for (int w = 0; w < 2; ++w) {
+        std::vector<std::pair<double, double>> wood;
+        for (int i = 0; i < 12; ++i) {
+            const double angle = 2 * std::numbers::pi * i / 12;
+            const double radius = 700 + 200 * std::sin(3 * angle + w);
+            wood.emplace_back(e0 - 3000 + 5500 * w + radius * std::cos(angle),
+                              n0 - 1800 + 600 * w + radius * std::sin(angle));
+        }
+        woodContent += std::string("<LineArea Name=\"") + (w ? "Hochwald" : "Buchenhain") +
+                       "\"><LineData Width=\"2\" Style=\"0\" Color=\"#006000\"/><FillData "
+                       "Style=\"5\" Color=\"#00A000\"/>" +
+                       Points(wood, zone, "closedArea") + "</LineArea>";
+    }
+
+    // The store lists the files in this order; the last drawing is still empty.
+    const std::vector<QdbWriter::StoredFile> files = {
+        stored("01_Aussichtspunkte.qnt", viewContent),
+        stored("02_B\xE4"
+               "che.qnt",
+               brookContent),
+        stored("03_W\xE4lder.qnt", woodContent),
+        stored("Planung.qnt", ""),
+    };
+    if (!QdbWriter::WriteFileStore(dataFolder, "VEKTOR", files, {DatabaseCodeword()}))
+        throw std::runtime_error("Kann den Vektordatenspeicher nicht schreiben");
+    return {fs::path("DATEN") / "VEKTOR1.QDB", fs::path("DATEN") / "VEKTOR2.QDB"};
 }
 
 } // namespace SampleData

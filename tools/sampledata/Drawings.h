@@ -22,4 +22,10 @@ std::vector<std::filesystem::path> WriteDrawings(const std::filesystem::path& da
                                                  const Terrain& terrain,
                                                  const std::filesystem::path& mapDocument);
 
+// Writes the file store "VEKTOR" (VEKTOR1.QDB, VEKTOR2.QDB) into the data folder: drawings in
+// the overlay format of view points, brooks and woods round the centre, and an empty one;
+// answers the tables' paths relative to the base folder.
+std::vector<std::filesystem::path> WriteVectorStore(const std::filesystem::path& dataFolder,
+                                                    const Terrain& terrain);
+
 } // namespace SampleData

@@ -1,6 +1,7 @@
 #include "SampleDataSet.h"
 
 #include "Addresses.h"
+#include "BoundaryTables.h"
 #include "Drawings.h"
 #include "ImageMosaic.h"
 #include "ImageTileSource.h"
@@ -200,6 +201,10 @@ std::vector<fs::path> WriteDataSet(const fs::path& base, const fs::path& finalBa
     for (const fs::path& drawing : WriteDrawings(
              base / "DATEN", terrain, fs::absolute(finalBase) / MapFile(sequence[0].MapFile)))
         written.push_back(drawing);
+    for (const fs::path& table : WriteVectorStore(base / "DATEN", terrain))
+        written.push_back(table);
+    for (const fs::path& table : WriteBoundaryTables(base / "DATEN", terrain))
+        written.push_back(table);
     return written;
 }
 

@@ -52,6 +52,8 @@
 #include "topics/landscape/TopInfoLandschaft.h"
 #include "topics/topinfo/TopInfoDBrix.h"
 #include "topics/trailpages/TrailModules.h"
+#include "topics/vector/VectorDataSelectFrame.h"
+#include "topics/vector/VectorLinePainter.h"
 
 #include "frame/Paths.h"
 #include "platform/PromptService.h"
@@ -180,9 +182,10 @@ void TAppInitModule::InitApp() {
         OnlineAddress("Online/MeinDorfHost", "http://www.statistik.example",
                       "/lis/MeineRegion/getMeineHeimat.aspx?key=$$(GEBIET_SCHL)"));
     Modul::OrtOrtsteil_Online::AddLink("Wikipedia", kWikipediaLink);
-    // 15. Tourist-info, topography (not built yet) and protected-areas pages, the protected
-    // areas' online address base and online frame.
+    // 15. Tourist-info, topography and protected-areas pages, the protected areas' online
+    // address base and online frame.
     Modul::TopInfo_DBrix::Create("Freizeit|Tourist-Info");
+    Modul::VectorData_FromQNT::Create("Landschaft|Topografie");
     Modul::Gebiete::Create("Landschaft|Naturschutzgebiete", "Naturs");
     Modul::Gebiete_Naturschutz_Online::Create(OnlineAddress("Online/NaturschutzHost",
                                                             "http://www.naturschutz.example",
@@ -262,7 +265,7 @@ void TAppInitModule::InitApp() {
     cd.AddRescuePoints();
     cd.AddBoundaryStones();
     // 31. The handheld export with its overlay question and its line sources: hiking trails,
-    // cycling trails, drawn lines. 32. Boundaries (not built yet).
+    // cycling trails, drawn lines.
     Modul::Export::PDA::Create();
     Modul::Export::PDA::SaveOverlay::Create().SetQuestion(
         QStringLiteral("Sollen Wanderwege, Radwanderwege\nund gezeichnete Linien\nebenfalls "
@@ -270,6 +273,8 @@ void TAppInitModule::InitApp() {
     Modul::Export::PDA::SaveOverlay::Wanderweg::Install();
     Modul::Export::PDA::SaveOverlay::Radwanderweg::Install();
     Modul::Export::PDA::SaveOverlay::Zeichnen::Install();
+    // 32. The boundaries, found up to 4.5 km north of the window.
+    Modul::GemGrenzQDB::Create(4500.0);
     // 33. The hiking-trail page, its online information, its "Weg speichern...".
     Modul::Wanderweg::Create("Freizeit|Wanderwege");
     Modul::Wanderweg_Online::Create(TrailOnlineBase());
