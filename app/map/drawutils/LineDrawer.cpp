@@ -22,6 +22,12 @@ bool ToDevice(DrawCoordTransformer::BaseDCT* transformer, const Coord& c, Coord&
            std::isfinite(device.y);
 }
 
+// Rounded down on both sides of the window's edge, so that a scroll by whole pixels moves the
+// line by as many.
+QPoint DevicePixel(const Coord& device) {
+    return QPoint(int(std::floor(device.x)), int(std::floor(device.y)));
+}
+
 } // namespace
 
 namespace DrawUtils2 {
@@ -184,16 +190,17 @@ void LineDrawer::AddPoint(const Coord& c) {
     Platform::DeviceContext* canvas = transformer_->Canvas();
     if (!canvas)
         return;
+    const QPoint at = DevicePixel(device_);
     if (count_ == 0)
-        canvas->MoveTo(int(device_.x), int(device_.y));
+        canvas->MoveTo(at.x(), at.y());
     else
-        canvas->LineTo(int(device_.x), int(device_.y));
+        canvas->LineTo(at.x(), at.y());
     count_++;
 }
 
 void LineDrawer::Finish(bool drawSinglePoint) {
     if (drawSinglePoint && transformer_ && transformer_->Canvas() && count_ == 1)
-        transformer_->Canvas()->LineTo(int(device_.x), int(device_.y));
+        transformer_->Canvas()->LineTo(DevicePixel(device_).x(), DevicePixel(device_).y());
 }
 
 LineDrawer& GetLineDrawer() {

@@ -20,6 +20,9 @@ TMapTabCard::TMapTabCard(QWidget* owner, MapEventListeners& listeners)
     wndMap->OnPaint = [this](TVaskWindow& sender, TVaskWindow::PaintStruct& ps) {
         wndMapPaint(sender, ps);
     };
+    // The functions and listeners draw at map positions, so a scroll moves the last frame and
+    // paints only the uncovered strips.
+    wndMap->OnPaintFollowsMap = true;
     wndMap->OnMessage = [this](TVaskWindow& sender, const TMessage& m) {
         wndMapMessage(sender, m);
     };

@@ -30,7 +30,9 @@ std::optional<QPoint> MarkerPixel(const Coord& clientPixel) {
     // Asked this way round so that a value that is not a number fails.
     if (!(std::abs(clientPixel.x) < kPixelLimit && std::abs(clientPixel.y) < kPixelLimit))
         return std::nullopt;
-    return QPoint(int(clientPixel.x), int(clientPixel.y));
+    // Rounded down on both sides of the window's edge, so that a scroll by whole pixels moves the
+    // marker by as many.
+    return QPoint(int(std::floor(clientPixel.x)), int(std::floor(clientPixel.y)));
 }
 
 void DrawMarkerRing(Platform::DeviceContext& canvas, const QPoint& at) {

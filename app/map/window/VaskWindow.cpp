@@ -551,6 +551,9 @@ void TVaskWindow::DoPaint(const QRect& rect) {
     ps.rcPaint = rect;
     ps.dc = strategy_->BeginStaticPaint(*this, ps);
     if (ps.dc) {
+        // Hatches are laid out from map pixel (0, 0), so that a moved frame shows them as a
+        // repaint would.
+        ps.dc->Painter().setBrushOrigin(-HorzScrollPos(), -VertScrollPos());
         PaintBackground(*ps.dc, ps.rcPaint);
         const RECT client = ToRect(viewport()->rect());
         if (overlayList_ && overlayDraw)

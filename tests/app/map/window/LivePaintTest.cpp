@@ -13,9 +13,11 @@
 #include "VskFixture.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
+#include "map/drawutils/LineDrawer.h"
 #include "platform/DeviceContext.h"
 
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -222,13 +224,14 @@ TEST_F(LivePaintTest, MarksPastTheWindowEdge) {
     EXPECT_EQ(Shown(), WithSquare(Map(), square.rect));
 }
 
+// Pixels are rounded down, past the window's left and top edges too.
 TEST(MarkerPixel, OnlyNumbersLessThan30000AwayFromZero) {
     struct Case {
         double x, y;
         std::optional<QPoint> pixel;
     } cases[] = {
-        {10.7, -3.2, QPoint(10, -3)},
-        {29999.9, -29999.9, QPoint(29999, -29999)},
+        {10.7, -3.2, QPoint(10, -4)},
+        {29999.9, -29999.9, QPoint(29999, -30000)},
         {30000, 0, std::nullopt},
         {0, -30000, std::nullopt},
         {kNaN, 5, std::nullopt},
@@ -358,6 +361,65 @@ TEST_F(MarkerTest, PointPainterDrawsTheRingOfValidPoints) {
     painter.Show();
     EXPECT_EQ(Paint(), WithRing(Map(), QPoint(100, 60)));
     RemoveMapEventListener(&painter);
+}
+
+// A line scroll of the map page moves its frame and paints only the strip it uncovers, and the
+// frame is then the one a full repaint gives: hatches keep their place on the map, and a marker
+// and a line's end whose point lies a fraction of a pixel past the window's edge move by the
+// scrolled pixels.
+TEST_F(MarkerTest, ALineScrollOfTheMapPagePaintsOnlyTheUncoveredStrip) {
+    struct Drawing : MapEventListener {
+        void OnPaint(MapEventInfo& event) override {
+            painted += event.canvas->ClipBox();
+            const QPoint scroll(window->HorzScrollPos(), window->VertScrollPos());
+            event.canvas->SetBrush(Platform::Brush{Platform::BrushStyle::DiagonalCross, kBlue});
+            event.canvas->Rectangle(QRect(QPoint(90, 50) - scroll, QSize(150, 120)));
+            event.canvas->SetPen(Platform::Pen{Platform::PenStyle::Solid, 1, kBlue});
+            DrawUtils::LineDrawer& line = DrawUtils::GetLineDrawer();
+            line.SetEvent(event);
+            line.AddPoint(corner);
+            line.AddPoint(World(200, 150));
+            line.Finish(false);
+        }
+        TVaskWindow* window = nullptr;
+        Coord corner;
+        QRegion painted;
+    } drawing;
+    drawing.window = window;
+    AddMapEventListener(&drawing);
+    PointPainter marker(true);
+    AddMapEventListener(&marker);
+    window->SetCenterPos(World(200, 150));
+    drawing.corner = World(window->HorzScrollPos() + 0.5, window->VertScrollPos() + 0.5);
+    marker.SetPoint(drawing.corner);
+    Paint();
+    const QSize client = window->viewport()->size();
+    const struct {
+        QScrollBar* bar;
+        QAbstractSlider::SliderAction action;
+    } steps[] = {
+        {window->horizontalScrollBar(), QAbstractSlider::SliderSingleStepAdd},
+        {window->verticalScrollBar(), QAbstractSlider::SliderSingleStepAdd},
+        {window->horizontalScrollBar(), QAbstractSlider::SliderSingleStepSub},
+        {window->verticalScrollBar(), QAbstractSlider::SliderSingleStepSub},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.bar->orientation() << " " << step.action);
+        drawing.painted = QRegion();
+        step.bar->triggerAction(step.action);
+        QCoreApplication::processEvents();
+        const QImage scrolled = window->Backing().copy();
+        int area = 0;
+        for (const QRect& r : drawing.painted)
+            area += r.width() * r.height();
+        EXPECT_GT(area, 0);
+        EXPECT_LT(area, client.width() * client.height());
+        window->Invalidate();
+        window->viewport()->repaint();
+        EXPECT_EQ(scrolled, window->Backing());
+    }
+    RemoveMapEventListener(&marker);
+    RemoveMapEventListener(&drawing);
 }
 
 TEST_F(MarkerTest, CenterOnPointSkipsInvalidPoints) {
