@@ -11,17 +11,14 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
+
+#include <utility>
 
 TMainWindow::TMainWindow(Modul::Basis& basis)
     : basis_(basis), toolbar_(new QToolBar(this)), statusBar_(new QStatusBar(this)),
       menu_(new QMenuBar), detachedMenu_(menu_) {
-    // The normal size is the whole screen too, so that the window fills it also where no window
-    // manager carries out the maximised state. The place is the frame's, so that a window manager
-    // keeps the title bar on the screen when the window leaves the maximised state.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        resize(screen->availableGeometry().size());
-        move(screen->availableGeometry().topLeft());
-    }
+    PlaceNormally();
     setWindowState(Qt::WindowMaximized);
 
     toolbar_->setObjectName("tbToolbar");
@@ -38,16 +35,56 @@ TMainWindow::TMainWindow(Modul::Basis& basis)
 
 TMainWindow::~TMainWindow() = default;
 
-void TMainWindow::setVisible(bool visible) {
-    // A state set before the first showing does not always reach the window system: a web view
-    // placed in the window makes its native window anew, which then maps without it. The state
-    // is handed over again as the window is shown.
-    if (visible && !isVisible() && (windowState() & Qt::WindowMaximized)) {
-        const Qt::WindowStates state = windowState();
-        setWindowState(state & ~Qt::WindowMaximized);
-        setWindowState(state);
+// The normal size is the whole screen too, so that the window fills it also where no window manager
+// carries out the maximised state. The place is the frame's, so that a window manager keeps the
+// title bar on the screen when the window leaves the maximised state.
+void TMainWindow::PlaceNormally() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        resize(screen->availableGeometry().size());
+        move(screen->availableGeometry().topLeft());
     }
+}
+
+// A state set before the native window exists does not always reach the window system: a web view
+// placed in the window makes its native window anew, which then maps without it. The state is
+// handed over again, with the normal place, as the window is shown and whenever its native window
+// is made anew.
+void TMainWindow::HandOverState(Qt::WindowStates state) {
+    setWindowState(state & ~Qt::WindowMaximized);
+    PlaceNormally();
+    setWindowState(state);
+}
+
+void TMainWindow::setVisible(bool visible) {
+    if (visible && !isVisible() && (windowState() & Qt::WindowMaximized))
+        HandOverState(windowState());
     QMainWindow::setVisible(visible);
+}
+
+bool TMainWindow::event(QEvent* event) {
+    // The browser's view comes after the first paint. The native window it makes anew maps in the
+    // normal state, so the state from before is kept and handed over once the new one is exposed.
+    if (event->type() == QEvent::WinIdChange && isVisible()) {
+        if (!stateToHandOver_ && (windowState() & Qt::WindowMaximized))
+            stateToHandOver_ = windowState();
+        if (QWindow* handle = windowHandle(); handle && stateToHandOver_)
+            handle->installEventFilter(this);
+    }
+    return QMainWindow::event(event);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (stateToHandOver_)
+                    HandOverState(*std::exchange(stateToHandOver_, std::nullopt));
+            },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainWindow::AttachMainMenu() {

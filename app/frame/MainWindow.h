@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QMenuBar;
 class QStatusBar;
@@ -32,12 +33,18 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void PlaceNormally();
+    void HandOverState(Qt::WindowStates state);
+
     Modul::Basis& basis_;
     QToolBar* toolbar_;
     QStatusBar* statusBar_;
     QMenuBar* menu_;
-    std::unique_ptr<QMenuBar> detachedMenu_; // owns the menu until it is attached
+    std::unique_ptr<QMenuBar> detachedMenu_;          // owns the menu until it is attached
+    std::optional<Qt::WindowStates> stateToHandOver_; // while a new native window is made
 };
