@@ -16,6 +16,9 @@ Class::Class(Modul::ZeichnenV3::Class& module) : FollowedElement(module) {
 }
 
 Class::~Class() {
+    // The window sends events while it goes, and the filter would read it as a profile window.
+    if (window_)
+        window_->removeEventFilter(this);
     delete window_.data();
 }
 
