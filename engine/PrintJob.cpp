@@ -7,10 +7,9 @@
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
+#include "platform/WaitCursor.h"
 #include "platform/WindowHandles.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QPrinter>
 
 #include <algorithm>
@@ -37,14 +36,6 @@ public:
 
 private:
     QRect page_;
-};
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 RECT ToRect(const QRect& r) {
@@ -85,7 +76,7 @@ bool PrintJob::Run(BandSource* bands) {
         ShowPrintError(QString());
         return false;
     }
-    const WaitCursor wait;
+    const Platform::WaitCursor wait;
     const Platform::DeviceCaps caps = dc.Caps();
     Place(caps);
     WholePage wholePage(QRect(0, 0, caps.width, caps.height));

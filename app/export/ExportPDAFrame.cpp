@@ -9,9 +9,9 @@
 #include "frame/Paths.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
+#include "platform/WaitCursor.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -190,10 +190,9 @@ void TExportPDAFrame::DoCutClick() {
     std::string path = Platform::ToAnsi(answer->path);
     bool written = false;
     if (reader_ && tiles_) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const Platform::WaitCursor wait;
         written = VaskCut_CutTiles(reader_, &*tiles_, UserDraw::LocalPath(path).string().c_str()) !=
                   FALSE;
-        QGuiApplication::restoreOverrideCursor();
     }
     if (!written) {
         Platform::ShowMessage(QStringLiteral("Ausschnitt speichern"),

@@ -1,7 +1,5 @@
 #include "VectorDataSelectFrame.h"
 
-#include "WaitCursor.h"
-
 #include "draw/addons/ObjSearchForm.h"
 #include "draw/model/ElementInfo.h"
 #include "draw/model/TreeNodes.h"
@@ -12,6 +10,7 @@
 #include "map/window/MapWindowInterface.h"
 #include "platform/PromptService.h"
 #include "platform/Text.h"
+#include "platform/WaitCursor.h"
 #include "topics/topinfo/TopInfoPageHelpers.h"
 
 #include <QMouseEvent>
@@ -231,7 +230,7 @@ void TVectorDataSelectFrame::LoadIfNeeded(QTreeWidgetItem* node) {
     if (State(node) != kOn || index < 0 || nodes_[size_t(index)])
         return;
     {
-        WaitCursor wait;
+        Platform::WaitCursor wait;
         auto data = std::make_unique<Modul::VectorData::Node>(this);
         std::unique_ptr<QdbBase64Stream> stream = store_->OpenFile(index + 1);
         data->Load(stream.get());

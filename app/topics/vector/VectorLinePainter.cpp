@@ -1,11 +1,10 @@
 #include "VectorLinePainter.h"
 
-#include "WaitCursor.h"
-
 #include "frame/Paths.h"
 #include "map/window/EscapeWatcher.h"
 #include "map/window/MapWindowInterface.h"
 #include "platform/Numbers.h"
+#include "platform/WaitCursor.h"
 #include "tables/DatabaseCodeword.h"
 #include "tables/QDBFile.h"
 #include "tables/QDBRecords.h"
@@ -105,7 +104,7 @@ void VectorLinePainter::OnPaint(MapEventInfo& event) {
     const auto range = VisibleNorthings(event);
     if (!range)
         return;
-    WaitCursor wait;
+    Platform::WaitCursor wait;
     for (int i = 0; i < std::min(level_, kTables); ++i)
         DrawTable(*tables_[i], event, range->first, range->second);
 }
