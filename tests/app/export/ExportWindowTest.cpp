@@ -258,6 +258,9 @@ TEST_F(ExportWindow, AFramedAreaIsCutWithTheShownLinesAndItsOverlay) {
 
 TEST_F(ExportWindow, AFailedCutIsReported) {
     ASSERT_NO_FATAL_FAILURE(FrameArea());
+    // With the size shown, every text of the dialog fits its control.
+    const QStringList clipped = TestSupport::ClippedTexts(function->Dialog());
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
     // A folder that does not exist.
     prompts.fileAnswers.push_back(Platform::FileAnswer{
         QString::fromStdString((dir.Path() / "fehlt" / "k.vsk").string()), 1, {}});

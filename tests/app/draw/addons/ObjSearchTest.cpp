@@ -3,6 +3,7 @@
 // browsing mode other trees use.
 
 #include "DrawAddonsPage.h"
+#include "WindowChecks.h"
 
 #include "draw/addons/ObjSearchForm.h"
 #include "draw/addons/ObjektSuchen.h"
@@ -221,6 +222,8 @@ TEST_F(ObjSearch, ABrowsingTreeFollowsTheClicksAndOnlyCloses) {
     form.SetModal(false);
     form.SetTree(tree);
     prompts.dialogActions.push_back([&](QDialog&) {
+        const QStringList clipped = TestSupport::ClippedTexts(&form);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(form.btnOK->isVisible());
         EXPECT_FALSE(form.btnCancel->isVisible());
         EXPECT_TRUE(form.btnClose->isVisible());
