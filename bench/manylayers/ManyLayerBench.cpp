@@ -1,8 +1,9 @@
-// Repainting a 1920 x 1080 view of a many-layer map right after a layer switch (every visible
-// tile composed by the plug-in anew), against drawing the same stored tiles through the palette
-// without the plug-in with the prepared pictures dropped. Both have every tile decoded in the
-// tile cache. Target: the repaint after a switch at most four times the plain drawing. Each
-// reports the fresh pages a repaint faults in and the bytes of pictures kept at its end.
+// Repainting a 1920 x 1080 view of a many-layer map right after a layer switch (no picture of
+// the state before is used again: every visible tile is drawn anew as the plug-in composes it),
+// against drawing the same stored tiles through the palette without the plug-in with the
+// prepared pictures dropped. Both have every tile decoded in the tile cache. Target: the repaint
+// after a switch at most four times the plain drawing. Each reports the fresh pages a repaint
+// faults in and the bytes of pictures kept at its end.
 
 #include "ManyLayerPlugin.h"
 #include "MapHandle.h"
