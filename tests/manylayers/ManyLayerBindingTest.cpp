@@ -150,8 +150,8 @@ TEST_F(ManyLayerBinding, ComposesLayersAndShowsASwitchAtTheNextPaintWithoutReadi
 
 // Every switch is drawn at once and compared with a fresh map in the same state (a copy of the
 // file opened anew, no picture of it made before). Tiles of 32 x 16 share group pictures, tiles
-// of 160 x 96 are cut into blocks; 8-bit tiles are drawn through their composed values, 16-bit
-// ones composed tile by tile.
+// of 600 x 64 at zoom 1 are cut into blocks; 8-bit tiles are drawn through their composed values,
+// 16-bit ones composed tile by tile.
 TEST_F(ManyLayerBinding, SwitchingBackAndForthDrawsWhatAFreshMapDrawsAndKeepsOneState) {
     struct Case {
         int bits;
@@ -161,12 +161,12 @@ TEST_F(ManyLayerBinding, SwitchingBackAndForthDrawsWhatAFreshMapDrawsAndKeepsOne
     // (record, on): each changes what shows, and the last turns everything back on.
     const std::pair<int, bool> switches[] = {{0, false}, {2, false}, {0, true},  {1, false},
                                              {2, true},  {1, true},  {0, false}, {0, true}};
-    for (const Case& c : {Case{8, 32, 16, 1}, Case{8, 160, 96, 2}, Case{8, 160, 96, 0.5},
-                          Case{16, 32, 16, 0.5}, Case{16, 160, 96, 1}}) {
+    for (const Case& c : {Case{8, 32, 16, 1}, Case{8, 600, 64, 1}, Case{8, 600, 64, 0.5},
+                          Case{16, 32, 16, 0.5}, Case{16, 600, 64, 1}}) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, tiles " << c.tileWidth << " x "
                                         << c.tileHeight << ", zoom " << c.zoom);
         const auto bytes =
-            VskFixture::Write(ManyLayerSpec(c.bits, 330, 200, c.tileWidth, c.tileHeight)).bytes;
+            VskFixture::Write(ManyLayerSpec(c.bits, 1250, 150, c.tileWidth, c.tileHeight)).bytes;
         OpenMap map(Save(dir_, bytes, "switched.vsk"));
         const std::string freshPath = Save(dir_, bytes, "fresh.vsk");
         ASSERT_TRUE(map);
