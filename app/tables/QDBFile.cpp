@@ -34,10 +34,6 @@ std::unique_ptr<RowField> MakeField(std::string name, uint8_t type, uint8_t widt
 }
 } // namespace
 
-uint32_t ReadLE32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 QDBFile::QDBFile(const std::filesystem::path& path, std::string codeword)
     : codeword_(std::move(codeword)) {
     stream_ = Platform::FileStream::Open(path, Platform::FileStream::Mode::Read);

@@ -27,7 +27,10 @@ constexpr uint32_t SubtreeCountsAt = 1028;
 // A well-formed tree of 2^31 records is far shallower; the limit stops cyclic files.
 constexpr int MaxPageDepth = 64;
 
-uint32_t ReadLE32(const uint8_t* p);
+// Inline: page walks read every subtree count of each page they pass.
+inline uint32_t ReadLE32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // Reads the words of one descrambled page.
 class PageView {
@@ -39,10 +42,16 @@ public:
     uint32_t Subtree(uint32_t i) const { return ReadLE32(page_ + SubtreeCountsAt + 4 * i); }
     // The records the page claims: its own and those of its subtrees.
     uint64_t Claimed() const {
-        uint64_t claimed = Count();
-        for (uint32_t i = 0; i <= Count(); ++i)
-            claimed += Subtree(i);
-        return claimed;
+        // Summed in four lanes: every walk adds up each page it passes.
+        const uint32_t entries = Count() + 1;
+        uint64_t lanes[4] = {Count(), 0, 0, 0};
+        uint32_t i = 0;
+        for (; i + 4 <= entries; i += 4)
+            for (uint32_t lane = 0; lane < 4; ++lane)
+                lanes[lane] += Subtree(i + lane);
+        for (; i < entries; ++i)
+            lanes[0] += Subtree(i);
+        return lanes[0] + lanes[1] + lanes[2] + lanes[3];
     }
     const uint8_t* Record(uint32_t i) const { return page_ + RecordOffset(i); }
     size_t RecordOffset(uint32_t i) const { return PageHeaderSize + size_t(i) * recordLength_; }

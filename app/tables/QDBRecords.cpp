@@ -44,10 +44,12 @@ int64_t QDBRecords::Locate(int32_t n, const std::function<bool(const uint8_t* re
     uint32_t offset = file_->GetRootOffset();
     int64_t first = 1;
     int64_t total = file_->GetRecordCount(); // records in the subtree below `offset`
+    bool fromLast = false; // whether the walk starts in the page where the last one descended
     if (pageOffset_ != 0 && n >= pageFirst_ && n < pageFirst_ + pageCount_) {
         offset = pageOffset_;
         first = pageFirst_;
         total = pageCount_;
+        fromLast = true;
     }
     for (int depth = 0; depth < MaxPageDepth && offset != 0; ++depth) {
         const QDB_DataPtr page(file_->GetPage(offset), 0);
@@ -56,9 +58,15 @@ int64_t QDBRecords::Locate(int32_t n, const std::function<bool(const uint8_t* re
         const PageView view(page.Page(), length);
         const uint32_t count = view.Count();
         // A page must claim the records its parent counts below it: a damaged tree that leads
-        // elsewhere (back to a page above, for one) holds no record n.
-        if (view.Claimed() != uint64_t(total))
-            break;
+        // elsewhere (back to a page above, for one) holds no record n. The page remembered
+        // below is checked once, not again for every record read in it.
+        const bool remembered = fromLast || depth > 0;
+        if (!remembered || !pageChecked_) {
+            if (view.Claimed() != uint64_t(total))
+                break;
+            if (remembered)
+                pageChecked_ = true;
+        }
         // A page that holds its whole subtree is a leaf: the record is found by its index, and
         // the records after it in the leaf are at hand while the page is pinned.
         if (total == count) {
@@ -78,6 +86,7 @@ int64_t QDBRecords::Locate(int32_t n, const std::function<bool(const uint8_t* re
                 pageOffset_ = offset;
                 pageFirst_ = first;
                 pageCount_ = view.Subtree(i);
+                pageChecked_ = false;
                 total = pageCount_;
                 break;
             }

@@ -52,10 +52,12 @@ private:
 
     std::shared_ptr<QDBFile> file_;
     int32_t recNo_ = 0;
-    // The page where the last positioning by number descended, with its subtree's numbers.
+    // The page where the last positioning by number descended, with its subtree's numbers, and
+    // whether the page was found to claim them (the file does not change while it is open).
     uint32_t pageOffset_ = 0;
     int64_t pageFirst_ = 0;
     int64_t pageCount_ = 0;
+    bool pageChecked_ = false;
     std::vector<uint8_t> buffer_;
     std::vector<uint8_t> scratch_;
 };

@@ -1,5 +1,11 @@
 // Cutting a 100 MB map against copying the same file with cp. Target: the cut at least half as
 // fast as the copy. The maps are written in the setup through the cutter's own writer.
+//
+// The reference is `cp --reflink=never` started straight with posix_spawn and waited for, no
+// shell in between: the time is cp's own, its start included, as a user who copies the map pays
+// it. It stays cp rather than a copy_file_range call of our own, since that call may share the
+// blocks instead of copying them on file systems that can (a reflink), which --reflink=never
+// rules out.
 
 #include "VskFixture.h"
 
@@ -8,11 +14,15 @@
 #include "cutter/SubAreaTileSource.h"
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+
+extern char** environ;
 
 namespace {
 
@@ -87,6 +97,21 @@ fs::path Map(bool runLength) {
     return path;
 }
 
+// Runs cp on the two files, without a shell, and waits for it; true when it copied.
+bool CopyWithCp(const fs::path& from, const fs::path& to) {
+    std::string program = "cp", reflink = "--reflink=never", source = from, target = to;
+    char* const arguments[] = {program.data(), reflink.data(), source.data(), target.data(),
+                               nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "cp", nullptr, nullptr, arguments, environ) != 0)
+        return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void Cut(benchmark::State& state, bool runLength) {
     const auto path = Map(runLength);
     if (path.empty()) {
@@ -109,10 +134,8 @@ void Copy(benchmark::State& state, bool runLength) {
         return;
     }
     const auto target = Folder() / "copy.vsk";
-    const std::string command =
-        "cp --reflink=never '" + path.string() + "' '" + target.string() + "'";
     for (auto _ : state)
-        if (std::system(command.c_str()) != 0)
+        if (!CopyWithCp(path, target))
             state.SkipWithError("cp failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(path)));
 }

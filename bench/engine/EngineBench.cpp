@@ -50,15 +50,19 @@ public:
     void ReadTile(int, int, uint8_t*) override {}
 };
 
-// Lookups of tiles held in a full cache, in an order that defeats the use-order shortcut.
+// Lookups of tiles held in a full cache, going round all 512 of them as the tiles of views are
+// asked for, in an order that defeats the use-order shortcut: 7 steps a look-up, prime to 512.
 void CachedTileLookup(benchmark::State& state) {
     Engine::TileCache cache(0x2000000);
     BlankSource source;
     for (int i = 0; i < 512; ++i)
         cache.GetTile(source, i % 32, i / 32);
+    if (cache.EntryCount() != 512)
+        state.SkipWithError("the cache does not hold every tile");
     int i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(cache.GetTile(source, (i * 7) % 32, (i * 13) % 16));
+        const int tile = (i * 7) & 511;
+        benchmark::DoNotOptimize(cache.GetTile(source, tile % 32, tile / 32));
         ++i;
     }
 }

@@ -214,7 +214,12 @@ TopInfoBitmapCatPainter::Paint(TopInfoPaintContext& context) {
     const int right = left + w;
     const int bottom = top + h;
     Platform::DeviceContext& canvas = *event.canvas;
-    canvas.Painter().drawImage(QRect(left, top, w, h), *bitmap_);
+    // On the screen the symbol keeps its size: it is put as it is, without the pen and brush
+    // a painter call takes along, which cost more than the symbol's pixels.
+    if (w == bitmap_->width() && h == bitmap_->height())
+        canvas.DrawImage(QPoint(left, top), *bitmap_);
+    else
+        canvas.Painter().drawImage(QRect(left, top, w, h), *bitmap_);
     if (context.selected) {
         const int saved = canvas.Save();
         canvas.SetPen(Platform::Pen{Platform::PenStyle::Solid, int(3 * s), TALVORA_RGB(255, 0, 0)});

@@ -1,6 +1,7 @@
 // One keystroke's look-up of the address page (search, the taken record's fields and the child
 // prefix, without the widgets) in a town of 5,000 streets, and the same upper bound found in an
-// indexed SQLite table of the street names as the reference.
+// indexed SQLite table of the street names as the reference, read inside one read transaction as
+// a reader that keeps its table open does. Target: the keystroke at most 20 times SQLite's time.
 
 #include "QdbTableWriter.h"
 #include "search/address/OrtStraHaus.h"
@@ -117,6 +118,11 @@ BENCHMARK(BM_KeystrokeLookup);
 
 void BM_SqliteUpperBound(benchmark::State& state) {
     Fixture& f = Data();
+    // One read transaction for the whole run: SQLite takes the file lock and checks its cache
+    // once, not once a statement, as the table reader holds its file open. The first statement
+    // warms the index.
+    sqlite3_exec(f.db, "BEGIN; SELECT count(*) FROM streets WHERE name > '';", nullptr, nullptr,
+                 nullptr);
     size_t i = 0;
     for (auto _ : state) {
         const std::string& text = f.typed[i++ % f.typed.size()];
@@ -125,6 +131,7 @@ void BM_SqliteUpperBound(benchmark::State& state) {
             benchmark::DoNotOptimize(sqlite3_column_text(f.upperBound, 0));
         sqlite3_reset(f.upperBound);
     }
+    sqlite3_exec(f.db, "COMMIT", nullptr, nullptr, nullptr);
 }
 BENCHMARK(BM_SqliteUpperBound);
 

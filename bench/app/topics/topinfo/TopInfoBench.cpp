@@ -4,8 +4,9 @@
 // QPainter::drawPolygon of the same pixels with the layer's pen and hatch.
 //
 // The objects come from a table through the table source and the vertices from a vertex table,
-// both written with full pages as the data set's tables are. The event's world coordinates are
-// client pixels, so the layer's own work is measured and no map conversion. What is repeated is
+// both written with full pages as the data set's tables are, in Gauss-Krueger metres. The event
+// converts them to client pixels by a scale and an offset, and both references convert every
+// symbol's place and every vertex through the same event, as the layer does. What is repeated is
 // what a map repaint (scrolling, an uncovered window) does: the same objects painted again by
 // the same painters. The symbols' table then comes from the page cache; the vertex table's 3.4
 // MiB of pages do not fit the 2 MiB cache, so every paint reads them from the file again. The
@@ -39,8 +40,11 @@ constexpr int kWidth = 1200;
 constexpr int kHeight = 900;
 constexpr int kSymbols = 5000;
 constexpr int kVertices = 100000;
+constexpr double kEast0 = 3500000;
+constexpr double kNorth0 = 5420000;
+constexpr double kMetresPerPixel = 10;
 
-// World coordinates (x, y) are client pixels of a 1200 x 900 window.
+// Gauss-Krueger metres onto the 1200 x 900 window: 10 m a pixel, north up.
 class ImageEvent : public MapEventInfo {
 public:
     explicit ImageEvent(QImage& image) : dc_(image) {
@@ -49,7 +53,8 @@ public:
     }
     QRect GetClientRect() const override { return QRect(0, 0, kWidth, kHeight); }
     bool TransformCoords(const Coord& from, Coord& to) const override {
-        to = Coord{VSK_KIND_CLIENTPIXEL, 0, from.x, from.y};
+        to = Coord{VSK_KIND_CLIENTPIXEL, 0, (from.y - kEast0) / kMetresPerPixel,
+                   (kNorth0 - from.x) / kMetresPerPixel};
         return true;
     }
     bool IsScreen() const override { return true; }
@@ -84,11 +89,30 @@ std::string Key(const char* format, int value) {
     return key;
 }
 
+// The ground point shown at a pixel of the window, and its RE_WERT and HO_WERT texts.
+Coord Ground(QPoint pixel) {
+    return Coord{VSK_KIND_GK, 0, kNorth0 - pixel.y() * kMetresPerPixel,
+                 kEast0 + pixel.x() * kMetresPerPixel};
+}
+std::string Easting(const Coord& ground) {
+    return std::to_string(std::lround(ground.y));
+}
+std::string Northing(const Coord& ground) {
+    return std::to_string(std::lround(ground.x));
+}
+
+// A point converted through the event, as the layer converts it.
+Coord Converted(const ImageEvent& event, const Coord& ground) {
+    Coord pixel{VSK_KIND_CLIENTPIXEL, 0, 0, 0};
+    event.TransformCoords(ground, pixel);
+    return pixel;
+}
+
 // 5,000 objects "CCNNNN" (category CC of 01 ... 12) spread over the window.
 struct Symbols {
     struct Object {
         int category;
-        QPoint at;
+        Coord ground;
     };
     DataSet data;
     std::vector<Object> objects;
@@ -100,10 +124,9 @@ struct Symbols {
                                          {"RE_WERT", QdbWriter::Number, 10},
                                          {"HO_WERT", QdbWriter::Number, 10}});
         for (int i = 0; i < kSymbols; ++i) {
-            const Object o{i % 12 + 1, QPoint(20 + i * 37 % 1160, 20 + i * 53 % 860)};
-            // RE_WERT is the pixel y, HO_WERT the pixel x.
+            const Object o{i % 12 + 1, Ground(QPoint(20 + i * 37 % 1160, 20 + i * 53 % 860))};
             table.AddRecord({Key("%02d", o.category) + Key("%04d", i), "Objekt " + Key("%d", i),
-                             std::to_string(o.at.y()), std::to_string(o.at.x())});
+                             Easting(o.ground), Northing(o.ground)});
             objects.push_back(o);
         }
         data.Write("SYMBOLE", table);
@@ -116,13 +139,18 @@ struct Symbols {
     static QString BitmapName(int category) {
         return QString::asprintf("Modul_TopInfo_DBrix_%02d", category);
     }
-    // Each bitmap centred on its object's pixel, as the layer places it on the screen.
+    // Each bitmap centred on its object's pixel, converted through the event and rounded down as
+    // the layer places it on the screen.
     void DrawReference(QImage& image) const {
+        QImage unused(1, 1, QImage::Format_RGB32);
+        const ImageEvent event(unused);
         QPainter painter(&image);
         for (const Object& o : objects) {
             const QImage& bitmap = bitmaps[size_t(o.category - 1)];
-            painter.drawImage(QRect(o.at.x() - bitmap.width() / 2, o.at.y() - bitmap.height() / 2,
-                                    bitmap.width(), bitmap.height()),
+            const Coord at = Converted(event, o.ground);
+            const int x = int(std::floor(at.x)), y = int(std::floor(at.y));
+            painter.drawImage(QRect(x - bitmap.width() / 2, y - bitmap.height() / 2, bitmap.width(),
+                                    bitmap.height()),
                               bitmap);
         }
     }
@@ -186,7 +214,8 @@ BENCHMARK(ReferenceDrawImage)->Unit(benchmark::kMillisecond);
 // One area "1" of 100,000 vertices: a wavy ring filling most of the window.
 struct Area {
     DataSet data;
-    std::vector<QPoint> pixels;
+    std::vector<Coord> ground;
+    size_t pixelCount = 0; // the vertices drawn: one of each run of repeated pixels
 
     Area() {
         QdbWriter::QdbTableWriter vertices({{"INDEX", QdbWriter::Text, 8},
@@ -196,26 +225,39 @@ struct Area {
             const double a = 2 * std::numbers::pi * i / kVertices;
             const int x = int(600 + (500 + 40 * std::sin(a * 200)) * std::cos(a));
             const int y = int(450 + (400 + 40 * std::sin(a * 200)) * std::sin(a));
-            vertices.AddRecord({"1", std::to_string(y), std::to_string(x)});
-            // The layer draws a vertex repeated in a row once.
-            if (pixels.empty() || pixels.back() != QPoint(x, y))
-                pixels.emplace_back(x, y);
+            ground.push_back(Ground(QPoint(x, y)));
+            vertices.AddRecord({"1", Easting(ground.back()), Northing(ground.back())});
         }
         data.Write("FLAECHEN", vertices);
         QdbWriter::QdbTableWriter objects({{"INDEX", QdbWriter::Text, 8},
                                            {"NAME", QdbWriter::Text, 24},
                                            {"RE_WERT", QdbWriter::Number, 10},
                                            {"HO_WERT", QdbWriter::Number, 10}});
-        objects.AddRecord({"1", "Flaeche", "450", "600"});
+        const Coord centre = Ground(QPoint(600, 450));
+        objects.AddRecord({"1", "Flaeche", Easting(centre), Northing(centre)});
         data.Write("GEBIETE", objects);
     }
-    // The layer's pen (3 pixels, round ends and joins) and hatch, even-odd filled.
-    void DrawReference(QImage& image) const {
+    // Every vertex converted through the event, a vertex repeated in a row once, as the layer
+    // does; then the layer's pen (3 pixels, round ends and joins) and hatch, even-odd filled.
+    void DrawReference(QImage& image) {
+        QImage unused(1, 1, QImage::Format_RGB32);
+        const ImageEvent event(unused);
+        pixels_.clear();
+        for (const Coord& vertex : ground) {
+            const Coord pixel = Converted(event, vertex);
+            const QPoint point(int(pixel.x), int(pixel.y));
+            if (pixels_.empty() || pixels_.back() != point)
+                pixels_.push_back(point);
+        }
+        pixelCount = pixels_.size();
         QPainter painter(&image);
         painter.setPen(QPen(QColor(128, 0, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(QBrush(QColor(128, 0, 0), Qt::BDiagPattern));
-        painter.drawPolygon(pixels.data(), int(pixels.size()), Qt::OddEvenFill);
+        painter.drawPolygon(pixels_.data(), int(pixels_.size()), Qt::OddEvenFill);
     }
+
+private:
+    std::vector<QPoint> pixels_; // the converted vertices, kept so each draw reuses the memory
 };
 
 struct AreaLayer {
@@ -262,7 +304,7 @@ void AreaRepaint(benchmark::State& state) {
         ImageEvent event(image);
         layer.frame.Layer().OnPaint(event);
     }
-    if (!layer.Painted(area.pixels.size()))
+    if (!layer.Painted(area.pixelCount))
         state.SkipWithError("the area was not painted whole");
     state.SetItemsProcessed(state.iterations() * kVertices);
 }

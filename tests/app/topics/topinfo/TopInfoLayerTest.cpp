@@ -1,11 +1,12 @@
 // The topic map layer with a source in memory and an event whose world coordinates are client
 // pixels: painter look-up, what each mode draws, hints and clicks, and the bitmap painter's
-// placement on a printer.
+// placement on the screen and on a printer.
 
 #include "topics/topinfo/TopInfoLayer.h"
 #include "BmpFiles.h"
 #include "QdbTableWriter.h"
 #include "frame/Basis.h"
+#include "frame/ModuleResources.h"
 #include "map/window/EscapeWatcher.h"
 #include "platform/DeviceContext.h"
 #include "tables/DatabaseCodeword.h"
@@ -13,6 +14,7 @@
 #include "topics/topinfo/TopInfoFrame.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,35 @@ TEST(TopInfoLayer, BitmapSymbolAndFrameAreCentredOnAPrinter) {
     const QPointF centre = QRectF(drawn).center();
     EXPECT_NEAR(centre.x(), 600, 1.5);
     EXPECT_NEAR(centre.y(), 600, 1.5);
+}
+
+// On the screen a symbol is its bitmap put centred on its pixel, within the canvas's clip and the
+// image's edges.
+TEST(TopInfoLayer, BitmapSymbolOnTheScreenIsTheBitmapCentredWithinTheClip) {
+    MemorySource source({{"01", 100, 80}, {"02", 3, 290}});
+    TTopInfoFrame frame;
+    frame.SetDataSource(&source);
+    TopInfoBitmapCatPainter painter(&frame, "Modul_TopInfo_DBrix_01");
+    frame.Layer().RegisterPainter("0", &painter);
+    frame.Layer().SetShowMode(3);
+    const QRect clip(0, 0, 400, 90);
+    QImage image = Canvas();
+    {
+        ImageEvent event(image, true);
+        event.canvas->IntersectClipRect(clip);
+        frame.Layer().OnPaint(event);
+    }
+    const QImage bitmap = ModuleResources::Bitmap("Modul_TopInfo_DBrix_01");
+    const QPoint half(bitmap.width() / 2, bitmap.height() / 2);
+    QImage expected = Canvas();
+    {
+        QPainter reference(&expected);
+        reference.setClipRect(clip);
+        reference.drawImage(QPoint(100, 80) - half, bitmap);
+        reference.drawImage(QPoint(3, 290) - half, bitmap);
+    }
+    EXPECT_EQ(image, expected);
+    EXPECT_EQ(frame.Layer().Objects().size(), 2u);
 }
 
 TEST(TopInfoLayer, APositionThatIsNoNumberDrawsNothing) {
