@@ -1,15 +1,16 @@
 #pragma once
 // Zoomed tiles turned into true-colour pictures, ready to be put on a device context, kept under
-// a byte budget, most recently used first. A zoomed tile is cut into blocks of at most
-// kBlockSide x kBlockSide pixels on a grid from its top-left corner, and each block that shows
-// becomes one picture, so the memory and work of a drawing follow the drawn area however large a
-// tile is, and a scrolled view finds the blocks it showed before. A picture depends on the decoded
-// tile, the colours it was made with (palette after dimming and layer switching, or the dimmer of
-// a 24-bit map), the zoomed tile size and quality it was made for and its block; the key holds
-// them all, so a change of any setting simply finds no picture. Tiles smaller than half a block
-// share pictures of groups of up to 8 x 8 tiles, so that few large pictures cover a view at a
-// small zoom. Decoded tiles stay with the tile cache: a picture is only ever made from a tile
-// the tile cache answered.
+// a byte budget, most recently used first. A zoomed tile is cut into blocks from its top-left
+// corner, of at least kBlockWidth pixels across where the tile is that wide (under twice that)
+// and at most kBlockHeight down, and each block that shows becomes one picture, so the memory and
+// work of a drawing follow the drawn area however large a tile is, a scrolled view finds the
+// blocks it showed before, and pictures are put in rows long enough to be copied at the memory's
+// pace. A picture depends on the decoded tile, the colours it was made with (palette after dimming
+// and layer switching, or the dimmer of a 24-bit map), the zoomed tile size and quality it was
+// made for and its block; the key holds them all, so a change of any setting simply finds no
+// picture. Tiles narrower than a block share pictures of groups of up to 64 tiles, at least a
+// block wide, so that few pictures with long rows cover a view at a small zoom. Decoded tiles
+// stay with the tile cache: a picture is only ever made from a tile the tile cache answered.
 
 #include <QImage>
 
@@ -41,7 +42,7 @@ public:
         int zoomedTileWidth = 0;
         int zoomedTileHeight = 0;
         bool averaged = false;
-        int blockColumn = 0; // block of the zoomed tile, counted in kBlockSide steps
+        int blockColumn = 0; // block of the zoomed tile, counted from its top-left one
         int blockRow = 0;
         // A picture of a group of tiles, from tile (column, row) on, when they are small.
         int tilesAcross = 1;
@@ -52,7 +53,8 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    static constexpr int kBlockSide = 256;
+    static constexpr int kBlockWidth = 512;
+    static constexpr int kBlockHeight = 256;
 
     // A group picture is filled tile by tile; `cells` says which of its tiles (one bit each, row
     // by row) are in it. Other pictures are whole.

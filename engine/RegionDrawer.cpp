@@ -268,14 +268,34 @@ QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedT
     return out;
 }
 
-// Tiles of a group side by side along one axis: as many as fit a block, at most 8, and 1 when
-// either side of a zoomed tile exceeds half a block.
-int GroupSide(int side, int otherSide) {
-    constexpr int block = PreparedTileCache::kBlockSide;
-    if (2 * side > block || 2 * otherSide > block)
-        return 1;
-    return std::min(8, block / side);
+// How tiles narrower than a block are grouped: as many across as make a group at least a block
+// wide, as many down as keep it at most a block high, at most 64 in all (one bit each). Tiles a
+// block wide, or more than two blocks high, are not grouped (1 x 1).
+struct GroupShape {
+    int across = 1;
+    int down = 1;
+};
+GroupShape GroupOf(int zoomedTileWidth, int zoomedTileHeight) {
+    constexpr int width = PreparedTileCache::kBlockWidth;
+    constexpr int height = PreparedTileCache::kBlockHeight;
+    if (zoomedTileWidth >= width || zoomedTileHeight > 2 * height)
+        return {};
+    const int across = std::min(64, (width + zoomedTileWidth - 1) / zoomedTileWidth);
+    return {across, std::clamp(height / zoomedTileHeight, 1, 64 / across)};
 }
+
+// One side of a zoomed tile cut into `parts` blocks whose lengths differ by one pixel at most.
+class Cuts {
+public:
+    Cuts(int side, int parts) : side_(side), parts_(parts) {}
+    int Start(int part) const { return int(int64_t(part) * side_ / parts_); }
+    // The part that holds pixel i of the side.
+    int Of(int i) const { return int((int64_t(i + 1) * parts_ - 1) / side_); }
+
+private:
+    int side_;
+    int parts_;
+};
 
 // Draws tiles as pictures of the blocks of each zoomed tile that show, never of more: the
 // memory and work of a drawing follow the drawn area, however large a tile is.
@@ -294,9 +314,13 @@ public:
           keep_(Shortcuts().keepPictures),
           averaged_(!composition_ && map.highQuality && source_.TileHeader().biBitCount == 8 &&
                     map.zoomedTileWidth != source_.TileHeader().biWidth),
-          groupAcross_(GroupSide(map.zoomedTileWidth, map.zoomedTileHeight)),
-          groupDown_(GroupSide(map.zoomedTileHeight, map.zoomedTileWidth)),
-          grouped_(groupAcross_ > 1 || groupDown_ > 1) {}
+          groupAcross_(GroupOf(map.zoomedTileWidth, map.zoomedTileHeight).across),
+          groupDown_(GroupOf(map.zoomedTileWidth, map.zoomedTileHeight).down),
+          grouped_(groupAcross_ > 1 || groupDown_ > 1),
+          across_(map.zoomedTileWidth,
+                  std::max(1, map.zoomedTileWidth / PreparedTileCache::kBlockWidth)),
+          down_(map.zoomedTileHeight, (map.zoomedTileHeight + PreparedTileCache::kBlockHeight - 1) /
+                                          PreparedTileCache::kBlockHeight) {}
 
     // Whether every block of the tile that shows has a kept picture (or none is needed).
     bool Kept(int column, int row, QPoint at) {
@@ -495,12 +519,13 @@ private:
 
     // Calls f(block in zoomed-tile pixels, key) for every block of the tile that shows.
     template <typename F> void ForEachBlock(const Placement& p, F&& f) const {
-        constexpr int side = PreparedTileCache::kBlockSide;
         const QRect part = p.visible.translated(-p.at);
         const QRect tile(QPoint(0, 0), p.size);
-        for (int by = part.top() / side; by <= part.bottom() / side; ++by)
-            for (int bx = part.left() / side; bx <= part.right() / side; ++bx)
-                f(QRect(bx * side, by * side, side, side).intersected(tile),
+        for (int by = down_.Of(part.top()); by <= down_.Of(part.bottom()); ++by)
+            for (int bx = across_.Of(part.left()); bx <= across_.Of(part.right()); ++bx)
+                f(QRect(QPoint(across_.Start(bx), down_.Start(by)),
+                        QPoint(across_.Start(bx + 1) - 1, down_.Start(by + 1) - 1))
+                      .intersected(tile),
                   PreparedTileCache::Key{&source_, p.column, p.row, map_.zoomedTileWidth,
                                          map_.zoomedTileHeight, averaged_, bx, by, 1, 1,
                                          composition_});
@@ -545,11 +570,14 @@ private:
     const bool keep_;
     // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
     const bool averaged_;
-    // Tiles no larger than half a block on either side are drawn from group pictures of
-    // groupAcross_ x groupDown_ tiles, at most 8 x 8 so that one bit per tile fits 64 bits.
+    // Tiles narrower than a block are drawn from group pictures of groupAcross_ x groupDown_
+    // tiles, at most 64 so that one bit per tile fits 64 bits.
     const int groupAcross_;
     const int groupDown_;
     const bool grouped_;
+    // The blocks of other zoomed tiles.
+    const Cuts across_;
+    const Cuts down_;
     std::optional<std::pair<PreparedTileCache::Key, PreparedTileCache::Picture*>> lastGroup_;
 };
 

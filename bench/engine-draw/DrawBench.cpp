@@ -1,10 +1,11 @@
 // Drawing views of a map whose pictures are ready, each against its floor measured in the same
 // run: the same device context putting prepared full-view pictures, one per view, alternating
 // as the views alternate, so that the floor pays the same memory traffic. The views alternate
-// between two places that share no tiles. Target: at most twice the floor at every zoom from
-// 0.125 to 8 at 1920 x 1080, and at zoom 0.125 at 3840 x 2160. Also the first drawing of a view
-// of a bzip2 map (nothing cached) with decoding ahead off and on, the first drawing after a
-// change of colours or zoom, and a tiny view of a huge tile.
+// between two places that share no tiles. Target: at most 1.5 times the floor at every zoom from
+// 0.125 to 8 (whole and in-between zooms) at 1920 x 1080, and at zoom 0.125 at 3840 x 2160.
+// Also the first view of a bzip2 map in a fresh process, decoded ahead against one tile after
+// the other (target: at most a third), the first drawing after a change of colours or zoom, and
+// a tiny view of a huge tile.
 
 #include "MapHandle.h"
 #include "MapSettings.h"
@@ -21,9 +22,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -128,53 +132,82 @@ void Alternating(benchmark::State& state, int bits, double zoom, int width, int 
     Engine::TileCache::Process().PurgeSource(source.get());
 }
 
-BENCHMARK_CAPTURE(Alternating, Zoom0125_8bit, 8, 0.125, kWidth, kHeight, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Alternating, Zoom025_8bit, 8, 0.25, kWidth, kHeight, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Alternating, Zoom05_8bit, 8, 0.5, kWidth, kHeight, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Alternating, Zoom1_8bit, 8, 1.0, kWidth, kHeight, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Alternating, Zoom2_8bit, 8, 2.0, kWidth, kHeight, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Alternating, Zoom4_8bit, 8, 4.0, kWidth, kHeight, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Alternating, Zoom8_8bit, 8, 8.0, kWidth, kHeight, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Alternating, Zoom1_24bit, 24, 1.0, kWidth, kHeight, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Alternating, Zoom05_8bit_HighQuality, 8, 0.5, kWidth, kHeight, true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Alternating, Zoom0125_8bit_3840x2160, 8, 0.125, 3840, 2160, false)
-    ->Unit(benchmark::kMillisecond);
-
-// The first view of a bzip2 map at zoom 1, nothing cached: every tile read and decoded, one
-// after the other or ahead on worker threads.
-void FirstViewOfABzip2Map(benchmark::State& state, bool decodeAhead) {
-    const VSK_MapHandle map = VSK_Open(MapFile(8, VskFixture::Coding::Bzip2).c_str());
-    const Engine::RasterSource* source = Engine::MapHandle::Find(map)->source.get();
-    QImage target(kWidth, kHeight, QImage::Format_RGB32);
-    Platform::ImageDeviceContext dc(target);
-    const RECT dest{0, 0, kWidth, kHeight};
-    Engine::Shortcuts().decodeAhead = decodeAhead;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Engine::PreparedTileCache::Process().PurgeSource(source);
-        Engine::TileCache::Process().PurgeSource(source);
-        state.ResumeTiming();
-        VSK_Draw(map, &dc, &dest, nullptr, 100, 60);
-        benchmark::DoNotOptimize(target.constBits());
-    }
-    Engine::Shortcuts().decodeAhead = true;
-    VSK_Close(map);
+// Zooms as tile sides of 32 to 2048 pixels: the whole zooms and ones between them, whose zoomed
+// tiles do not divide the pictures' rows.
+void AlternatingViews() {
+    const struct {
+        const char* name;
+        int bits;
+        double zoom;
+        int width, height;
+        bool highQuality;
+    } cases[] = {
+        {"Zoom0125_8bit", 8, 0.125, kWidth, kHeight, false},
+        {"Zoom025_8bit", 8, 0.25, kWidth, kHeight, false},
+        {"Zoom0375_8bit", 8, 0.375, kWidth, kHeight, false},
+        {"Zoom05_8bit", 8, 0.5, kWidth, kHeight, false},
+        {"Zoom075_8bit", 8, 0.75, kWidth, kHeight, false},
+        {"Zoom1_8bit", 8, 1.0, kWidth, kHeight, false},
+        {"Zoom15_8bit", 8, 1.5, kWidth, kHeight, false},
+        {"Zoom2_8bit", 8, 2.0, kWidth, kHeight, false},
+        {"Zoom3_8bit", 8, 3.0, kWidth, kHeight, false},
+        {"Zoom4_8bit", 8, 4.0, kWidth, kHeight, false},
+        {"Zoom6_8bit", 8, 6.0, kWidth, kHeight, false},
+        {"Zoom8_8bit", 8, 8.0, kWidth, kHeight, false},
+        {"Zoom1_24bit", 24, 1.0, kWidth, kHeight, false},
+        {"Zoom05_8bit_HighQuality", 8, 0.5, kWidth, kHeight, true},
+        {"Zoom0125_8bit_3840x2160", 8, 0.125, 3840, 2160, false},
+    };
+    for (const auto& c : cases)
+        benchmark::RegisterBenchmark((std::string("Alternating/") + c.name).c_str(), Alternating,
+                                     c.bits, c.zoom, c.width, c.height, c.highQuality)
+            ->Unit(benchmark::kMillisecond);
 }
-BENCHMARK_CAPTURE(FirstViewOfABzip2Map, OneAfterTheOther, false)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstViewOfABzip2Map, DecodedAhead, true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+const int registered = (AlternatingViews(), 0);
+
+// One run of engine_first_view: the drawing's seconds and the pages it faulted in.
+std::optional<std::pair<double, long>> FirstViewInANewProcess(const std::string& map,
+                                                              bool decodeAhead) {
+    const std::string command = std::string("'") + FIRST_VIEW_PROGRAM + "' '" + map + "' " +
+                                (decodeAhead ? "1 " : "0 ") + std::to_string(kWidth) + " " +
+                                std::to_string(kHeight) + " 100 60";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return std::nullopt;
+    double seconds = 0;
+    long faults = 0;
+    const bool read = std::fscanf(out, "%lf %ld", &seconds, &faults) == 2;
+    if (pclose(out) != 0 || !read)
+        return std::nullopt;
+    return std::pair(seconds, faults);
+}
+
+// The first view of a bzip2 map at zoom 1 as a user meets it: in a process of its own, nothing
+// cached, no memory freed before. Each run draws it decoded ahead on worker threads (the time
+// given) and one tile after the other (serial_ms, and the ratio x_serial); faults counts the
+// pages the view decoded ahead faulted in.
+void FirstViewOfABzip2Map(benchmark::State& state) {
+    const std::string map = MapFile(8, VskFixture::Coding::Bzip2);
+    double ahead = 0, serial = 0;
+    long faults = 0;
+    for (auto _ : state) {
+        const auto quick = FirstViewInANewProcess(map, true);
+        const auto plain = FirstViewInANewProcess(map, false);
+        if (!quick || !plain) {
+            state.SkipWithError("engine_first_view failed");
+            return;
+        }
+        state.SetIterationTime(quick->first);
+        ahead += quick->first;
+        serial += plain->first;
+        faults += quick->second;
+    }
+    const double runs = double(state.iterations());
+    state.counters["serial_ms"] = 1000 * serial / runs;
+    state.counters["x_serial"] = ahead / serial;
+    state.counters["faults"] = double(faults) / runs;
+}
+BENCHMARK(FirstViewOfABzip2Map)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The first drawing after a change of colours or zoom: the decoded tiles are cached, every
 // picture is made again.

@@ -414,7 +414,9 @@ TEST(Draw, PicturesHoldTheDrawnBlocksOfAHugeTileOnly) {
         double zoom;
         bool highQuality;
     } cases[] = {{1, 1.0, false}, {1, 0.5, false}, {1, 1.5, false}, {8, 0.5, true}, {8, 1.5, true}};
-    constexpr int side = Engine::PreparedTileCache::kBlockSide;
+    // A block is under twice kBlockWidth across and at most kBlockHeight down.
+    constexpr int blockBytes =
+        2 * Engine::PreparedTileCache::kBlockWidth * Engine::PreparedTileCache::kBlockHeight * 4;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits at zoom " << c.zoom);
         const uint8_t index = c.bits == 1 ? 1 : 77;
@@ -433,8 +435,62 @@ TEST(Draw, PicturesHoldTheDrawnBlocksOfAHugeTileOnly) {
                   want);
         EXPECT_GT(pictures.EntryCount(), entries);
         EXPECT_LE(pictures.EntryCount(), entries + 4);
-        EXPECT_LE(pictures.HeldBytes(), bytes + 4 * side * side * 4);
+        EXPECT_LE(pictures.HeldBytes(), bytes + 4 * blockBytes);
     }
+}
+
+// Pictures of blocks and groups meet without seams where the zoomed tiles do not divide them:
+// tiles of 300 x 200 (the last column and row cut by the image's edge), at zooms where they are
+// grouped by 14 x 4, 4 x 2 and 2 x 1 and where one is cut into 1 x 2, 1 x 3 and 3 x 5 blocks of
+// uneven sizes. The views start inside blocks and tiles and are drawn one after the other, so
+// that each finds pictures an earlier one made; the last reaches past the map.
+TEST(Draw, BlockAndGroupPicturesMeetWithoutSeams) {
+    TestSupport::TempDir dir;
+    auto spec = Spec(Form::C, Coding::Raw, 8, 1000, 700);
+    spec.tileWidth = 300;
+    spec.tileHeight = 200;
+    OpenMap map(Save(dir, VskFixture::Write(spec).bytes));
+    ASSERT_TRUE(map);
+    const QImage source = ReadBack(dir, spec.image);
+    for (int steps : {13, 50, 100, 177, 341, 513}) { // zoom in hundredths
+        SetZoom(*map, steps / 100.0);
+        SCOPED_TRACE(testing::Message() << "zoom " << steps / 100.0);
+        const int ztw = 3 * steps, zth = 2 * steps;
+        int size[2];
+        ASSERT_TRUE(VSK_GetSize(*map, size));
+        // Zoomed pixel X shows source pixel floor((2 X + 1) side / (2 zoomed side)).
+        const auto want = [&](int X, int Y) {
+            return source.pixel(int((2 * int64_t(X) + 1) * 300 / (2 * ztw)),
+                                int((2 * int64_t(Y) + 1) * 200 / (2 * zth)));
+        };
+        const int w = std::min(size[0], 420), h = std::min(size[1], 310);
+        for (QPoint at : {QPoint(ztw / 3 + 1, zth / 3 + 1), QPoint(0, 0), QPoint(ztw - 7, zth - 5),
+                          QPoint(size[0] - w + 9, size[1] - h + 5)}) {
+            const QImage drawn = Draw(*map, Blank(w, h), RECT{0, 0, w, h}, at.x(), at.y());
+            int bad = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int X = at.x() + x, Y = at.y() + y;
+                    const bool onMap = X < size[0] && Y < size[1];
+                    bad += drawn.pixel(x, y) != (onMap ? want(X, Y) : kUntouched);
+                }
+            EXPECT_EQ(bad, 0) << "view from " << at.x() << "," << at.y();
+        }
+    }
+
+    // High quality averages each block on its own: a view across the first block edge of a
+    // tile cut into three blocks across.
+    ASSERT_EQ(VSK_SetHighQuality(*map, TRUE), TRUE);
+    SetZoom(*map, 5.13);
+    const QRect view(513 - 12, 205 - 8, 24, 16);
+    const QImage drawn = Draw(*map, Blank(view.width(), view.height()),
+                              RECT{0, 0, view.width(), view.height()}, view.x(), view.y());
+    int bad = 0;
+    for (int Y = view.top(); Y <= view.bottom(); ++Y)
+        for (int X = view.left(); X <= view.right(); ++X)
+            bad += !Near(drawn.pixel(X - view.x(), Y - view.y()),
+                         AreaAverage(source, QSize(300, 200), QSize(1539, 1026), X, Y), 1);
+    EXPECT_EQ(bad, 0);
 }
 
 // Every way drawing saves work gives the pixels of the plain way: pictures kept across changes

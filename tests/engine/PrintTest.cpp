@@ -374,7 +374,10 @@ TEST_F(Printing, AMapWithoutGeoreferencePrintsFittedWithoutAScale) {
         ASSERT_TRUE(Print(25000, flags, "Seitentext"));
         const QImage page = Rendered();
         EXPECT_EQ(PrintedColumns(page, kPageHeight / 4), std::make_pair(0, kPageWidth - 1));
-        EXPECT_NEAR(MarkerDistance(page), 100 * kFitZoom, 1);
+        // The reader may put a picture one device pixel off where its position in points does
+        // not convert back to a whole pixel, so a marker may move by one pixel besides the
+        // rounding of the zoom.
+        EXPECT_NEAR(MarkerDistance(page), 100 * kFitZoom, 2);
         const QString text = Text();
         EXPECT_TRUE(text.contains(QStringLiteral("Seitentext")));
         EXPECT_FALSE(text.contains(QStringLiteral("Maßstab"))) << text.toStdString();
