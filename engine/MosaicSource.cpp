@@ -1,5 +1,6 @@
 #include "MosaicSource.h"
 
+#include "CacheIds.h"
 #include "Georeference.h"
 #include "MapSettings.h"
 
@@ -231,7 +232,13 @@ std::unique_ptr<MapHandle> MosaicSource::OpenSheet(const std::string& name) cons
     if (!file)
         return nullptr;
     // A sheet never is a mosaic: a mosaic naming itself or another would open without end.
-    return MapHandle::Create(file->c_str(), false);
+    const uint64_t fileId = CacheIds::OfFile(*file);
+    auto sheet = MapHandle::Create(file->c_str(), false);
+    // The sheet's tiles and pictures outlive its place in the open-sheet list, kept under the
+    // file's id; a file that changed while it opened keeps them to this opening alone.
+    if (sheet && fileId && CacheIds::OfFile(*file) == fileId)
+        sheet->source->CacheAsFile(fileId);
+    return sheet;
 }
 
 std::unique_ptr<MosaicSource> MosaicSource::Copy() const {

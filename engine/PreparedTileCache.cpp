@@ -1,5 +1,7 @@
 #include "PreparedTileCache.h"
 
+#include "RasterSource.h"
+
 namespace Engine {
 
 void ColourTable::Seal() {
@@ -14,7 +16,7 @@ void ColourTable::Seal() {
 
 size_t PreparedTileCache::KeyHash::operator()(const FullKey& f) const {
     const Key& k = f.key;
-    uint64_t h = reinterpret_cast<uintptr_t>(k.source) ^ reinterpret_cast<uintptr_t>(f.colours);
+    uint64_t h = f.source ^ reinterpret_cast<uintptr_t>(f.colours);
     for (uint64_t v :
          {uint64_t(uint32_t(k.column)) << 32 | uint32_t(k.row),
           uint64_t(uint32_t(k.zoomedTileWidth)) << 32 | uint32_t(k.zoomedTileHeight),
@@ -24,6 +26,12 @@ size_t PreparedTileCache::KeyHash::operator()(const FullKey& f) const {
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
     }
     return static_cast<size_t>(h ^ (h >> 31));
+}
+
+PreparedTileCache::FullKey PreparedTileCache::Full(const Key& key, const ColourTable* colours) {
+    FullKey full{key.source->CacheId(), key, colours};
+    full.key.source = nullptr;
+    return full;
 }
 
 PreparedTileCache& PreparedTileCache::Process() {
@@ -51,7 +59,7 @@ std::shared_ptr<const ColourTable> PreparedTileCache::Shared(const ColourTable& 
 }
 
 PreparedTileCache::Picture* PreparedTileCache::Find(const Key& key, const ColourTable* colours) {
-    const auto it = index_.find(FullKey{key, colours});
+    const auto it = index_.find(Full(key, colours));
     if (it == index_.end())
         return nullptr;
     entries_.splice(entries_.begin(), entries_, it->second);
@@ -60,7 +68,7 @@ PreparedTileCache::Picture* PreparedTileCache::Find(const Key& key, const Colour
 
 void PreparedTileCache::Put(const Key& key, std::shared_ptr<const ColourTable> colours,
                             Picture picture) {
-    const FullKey full{key, colours.get()};
+    const FullKey full = Full(key, colours.get());
     if (const auto it = index_.find(full); it != index_.end()) {
         held_ -= it->second->size;
         entries_.erase(it->second);
@@ -80,8 +88,12 @@ void PreparedTileCache::Put(const Key& key, std::shared_ptr<const ColourTable> c
 }
 
 void PreparedTileCache::PurgeSource(const RasterSource* source) {
+    Purge(source->CacheId());
+}
+
+void PreparedTileCache::Purge(uint64_t cacheId) {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->key.key.source == source) {
+        if (it->key.source == cacheId) {
             held_ -= it->size;
             index_.erase(it->key);
             it = entries_.erase(it);

@@ -3,6 +3,7 @@
 // that must not open.
 
 #include "ImageTestSupport.h"
+#include "TileCache.h"
 
 #include "platform/DataPathResolver.h"
 #include "platform/Numbers.h"
@@ -211,6 +212,34 @@ TEST_F(Mosaic, KeepsTenSheetsOpenAndClosesThemAll) {
     EXPECT_EQ(FirstDifference(DrawWhole(copy), drawn), "");
     VSK_Close(copy);
     EXPECT_EQ(OpenFiles(), before);
+}
+
+// Sheets that leave the open-sheet list keep their decoded tiles, kept under their file: a
+// repaint draws the same, and a sheet file written anew in the meantime is read anew.
+TEST_F(Mosaic, SheetsKeepTheirTilesAfterLeavingTheOpenList) {
+    const fs::path& d = dir_.Path();
+    std::string text = "100 100\n";
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".vsk";
+        Sheet(d / name, uint32_t(i + 1));
+        text += std::to_string(i % 4 * 100) + " " + std::to_string(i / 4 * 100) + " " + name + "\n";
+    }
+    WriteText(d / "m.qmf", text);
+    OpenMap map((d / "m.qmf").string());
+    ASSERT_TRUE(map);
+    const Engine::TileCache& tiles = Engine::TileCache::Process();
+    const size_t before = tiles.EntryCount();
+    const QImage drawn = DrawWhole(*map);
+    // Four tiles of each of the twelve sheets, though only eleven are open.
+    EXPECT_EQ(tiles.EntryCount(), before + 12 * 4);
+    EXPECT_EQ(FirstDifference(DrawWhole(*map), drawn), "");
+    EXPECT_EQ(tiles.EntryCount(), before + 12 * 4);
+
+    Sheet(d / "s5.vsk", 99);
+    const QImage again = DrawWhole(*map);
+    EXPECT_EQ(FirstDifference(Cell(again, 1, 1), SheetPicture(d / "s5.vsk")), "");
+    EXPECT_NE(FirstDifference(Cell(again, 1, 1), Cell(drawn, 1, 1)), "");
+    EXPECT_EQ(FirstDifference(Cell(again, 2, 1), Cell(drawn, 2, 1)), "");
 }
 
 // The dimmer, layers and zoom of a mosaic are its reference sheet's; the other sheets take
