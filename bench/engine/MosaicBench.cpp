@@ -1,16 +1,21 @@
 // Opening a mosaic of 100,000 cells. Targets: at most twice the time `wc -l` takes to read the
 // same sheet list (run in the same program), and a heap at its peak during the open of at most
 // the grid's own size plus 16 MiB (counters peak_heap_MiB and grid_MiB).
+// Repainting a 1920 x 1080 view of a mosaic with 8 x 8 sheets in it at zoom 1, 0.5 and 0.25,
+// against one map of the same pixels drawn in the same run. Target: at most twice the map
+// (counter x_map).
 
 #include "VskFixture.h"
 
 #include "engine/vaskview32.h"
+#include "platform/DeviceContext.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,5 +111,98 @@ void WcLines100000Cells(benchmark::State& state) {
             state.SkipWithError("wc failed");
 }
 BENCHMARK(WcLines100000Cells)->Unit(benchmark::kMillisecond);
+
+constexpr int kViewWidth = 1920;
+constexpr int kViewHeight = 1080;
+constexpr int kSheetsAcross = 8;
+
+struct MosaicFiles {
+    std::string mosaic;
+    std::string map; // the same pixels in one map
+};
+
+// 8 x 8 sheets that fill the view at the zoom, cut from one image that is also written whole;
+// tiles of 256 x 256 in both.
+MosaicFiles WriteMosaic(double zoom) {
+    const int sheetWidth = int(kViewWidth / kSheetsAcross / zoom);
+    const int sheetHeight = int(kViewHeight / kSheetsAcross / zoom);
+    const fs::path dir =
+        fs::temp_directory_path() / ("talvora-mosaic-repaint-bench-" + std::to_string(sheetWidth));
+    const MosaicFiles files{(dir / "m.qmf").string(), (dir / "whole.vsk").string()};
+    if (fs::exists(files.mosaic))
+        return files;
+    fs::create_directories(dir);
+    VskFixture::MapSpec whole;
+    whole.tileWidth = 256;
+    whole.tileHeight = 256;
+    whole.image =
+        VskFixture::MakeImage(sheetWidth * kSheetsAcross, sheetHeight * kSheetsAcross, 8, 5);
+    VskFixture::WriteFile(files.map, VskFixture::Write(whole).bytes);
+    std::ofstream list(files.mosaic, std::ios::binary);
+    list << "1000 1000\r\n";
+    for (int row = 0; row < kSheetsAcross; ++row)
+        for (int column = 0; column < kSheetsAcross; ++column) {
+            VskFixture::MapSpec sheet = whole;
+            sheet.image.width = sheetWidth;
+            sheet.image.height = sheetHeight;
+            sheet.image.pixels.clear();
+            for (int y = 0; y < sheetHeight; ++y)
+                for (int x = 0; x < sheetWidth; ++x)
+                    sheet.image.pixels.push_back(
+                        whole.image.At(column * sheetWidth + x, row * sheetHeight + y));
+            const std::string name =
+                "s" + std::to_string(row) + "-" + std::to_string(column) + ".vsk";
+            VskFixture::WriteFile(dir / name, VskFixture::Write(sheet).bytes);
+            // Row 0 is the northernmost.
+            list << 3500000 + column * 1000 << ' ' << 5500000 + (kSheetsAcross - 1 - row) * 1000
+                 << ' ' << name << "\r\n";
+        }
+    return files;
+}
+
+// Seconds for `frames` repaints of the view of the map, after two that make its pictures.
+double Repaint(VSK_MapHandle map, Platform::DeviceContext& dc, int64_t frames) {
+    const RECT dest{0, 0, kViewWidth, kViewHeight};
+    for (int i = 0; i < 2; ++i)
+        VSK_Draw(map, &dc, &dest, nullptr, 0, 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < frames; ++i)
+        VSK_Draw(map, &dc, &dest, nullptr, 0, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void MosaicRepaint64Sheets(benchmark::State& state, double zoom) {
+    const MosaicFiles files = WriteMosaic(zoom);
+    const VSK_MapHandle mosaic = VSK_Open(files.mosaic.c_str());
+    const VSK_MapHandle map = VSK_Open(files.map.c_str());
+    double z = zoom;
+    if (!mosaic || !map || !VSK_SetZoomFactor(mosaic, &z) || z != zoom ||
+        !VSK_SetZoomFactor(map, &z) || z != zoom) {
+        state.SkipWithError("the mosaic or the map did not open at the zoom");
+        return;
+    }
+    QImage target(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    Platform::ImageDeviceContext dc(target);
+    const RECT dest{0, 0, kViewWidth, kViewHeight};
+    for (int i = 0; i < 2; ++i)
+        VSK_Draw(mosaic, &dc, &dest, nullptr, 0, 0);
+    int64_t frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        VSK_Draw(mosaic, &dc, &dest, nullptr, 0, 0);
+        benchmark::DoNotOptimize(target.constBits());
+        ++frames;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double mapSeconds = Repaint(map, dc, frames);
+    state.counters["map_ms"] = 1000 * mapSeconds / double(frames);
+    state.counters["x_map"] = seconds / mapSeconds;
+    VSK_Close(mosaic);
+    VSK_Close(map);
+}
+BENCHMARK_CAPTURE(MosaicRepaint64Sheets, Zoom1, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MosaicRepaint64Sheets, Zoom05, 0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MosaicRepaint64Sheets, Zoom025, 0.25)->Unit(benchmark::kMillisecond);
 
 } // namespace
