@@ -2,7 +2,9 @@
 // over from the reference sheet, pixel reads and coordinates across sheets, and the mosaics
 // that must not open.
 
+#include "CacheIds.h"
 #include "ImageTestSupport.h"
+#include "PreparedTileCache.h"
 #include "TileCache.h"
 
 #include "platform/DataPathResolver.h"
@@ -214,8 +216,10 @@ TEST_F(Mosaic, KeepsTenSheetsOpenAndClosesThemAll) {
     EXPECT_EQ(OpenFiles(), before);
 }
 
-// Sheets that leave the open-sheet list keep their decoded tiles, kept under their file: a
-// repaint draws the same, and a sheet file written anew in the meantime is read anew.
+// Sheets that leave the open-sheet list keep their decoded tiles and pictures, kept under their
+// file: a repaint draws the same, also when a closed sheet's tiles must be read again, and a
+// closed sheet's file written anew in the meantime is read anew (an open sheet shows its file as
+// it was opened, as any open map does).
 TEST_F(Mosaic, SheetsKeepTheirTilesAfterLeavingTheOpenList) {
     const fs::path& d = dir_.Path();
     std::string text = "100 100\n";
@@ -235,11 +239,18 @@ TEST_F(Mosaic, SheetsKeepTheirTilesAfterLeavingTheOpenList) {
     EXPECT_EQ(FirstDifference(DrawWhole(*map), drawn), "");
     EXPECT_EQ(tiles.EntryCount(), before + 12 * 4);
 
-    Sheet(d / "s5.vsk", 99);
+    // s8, drawn first (top left), is the sheet the list closed.
+    const uint64_t s8 = Engine::CacheIds::OfFile(d / "s8.vsk");
+    Engine::TileCache::Process().Purge(s8);
+    Engine::PreparedTileCache::Process().Purge(s8);
+    EXPECT_EQ(FirstDifference(DrawWhole(*map), drawn), "");
+
+    // Opening s8 again closed s9, its right neighbour.
+    Sheet(d / "s9.vsk", 99);
     const QImage again = DrawWhole(*map);
-    EXPECT_EQ(FirstDifference(Cell(again, 1, 1), SheetPicture(d / "s5.vsk")), "");
-    EXPECT_NE(FirstDifference(Cell(again, 1, 1), Cell(drawn, 1, 1)), "");
-    EXPECT_EQ(FirstDifference(Cell(again, 2, 1), Cell(drawn, 2, 1)), "");
+    EXPECT_EQ(FirstDifference(Cell(again, 1, 0), SheetPicture(d / "s9.vsk")), "");
+    EXPECT_NE(FirstDifference(Cell(again, 1, 0), Cell(drawn, 1, 0)), "");
+    EXPECT_EQ(FirstDifference(Cell(again, 0, 0), Cell(drawn, 0, 0)), "");
 }
 
 // The dimmer, layers and zoom of a mosaic are its reference sheet's; the other sheets take
