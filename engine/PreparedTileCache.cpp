@@ -5,12 +5,14 @@
 namespace Engine {
 
 void ColourTable::Seal() {
-    uint64_t h = 0xcbf29ce484222325ull; // FNV-1a
-    for (uint32_t v : values)
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xFF;
-            h *= 0x100000001b3ull;
-        }
+    // A multiply-xor hash over two values at a time: every drawing seals its table, so this
+    // must cost little beside the pictures it then finds.
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < values.size(); i += 2) {
+        h ^= uint64_t(values[i]) << 32 | values[i + 1];
+        h *= 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
     hash = h;
 }
 
