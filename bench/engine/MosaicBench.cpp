@@ -6,16 +6,15 @@
 // (counter x_map).
 
 #include "VskFixture.h"
+#include "WarmRepaint.h"
 
 #include "engine/vaskview32.h"
-#include "platform/DeviceContext.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,8 +111,6 @@ void WcLines100000Cells(benchmark::State& state) {
 }
 BENCHMARK(WcLines100000Cells)->Unit(benchmark::kMillisecond);
 
-constexpr int kViewWidth = 1920;
-constexpr int kViewHeight = 1080;
 constexpr int kSheetsAcross = 8;
 
 struct MosaicFiles {
@@ -124,8 +121,8 @@ struct MosaicFiles {
 // 8 x 8 sheets that fill the view at the zoom, cut from one image that is also written whole;
 // tiles of 256 x 256 in both.
 MosaicFiles WriteMosaic(double zoom) {
-    const int sheetWidth = int(kViewWidth / kSheetsAcross / zoom);
-    const int sheetHeight = int(kViewHeight / kSheetsAcross / zoom);
+    const int sheetWidth = int(kRepaintWidth / kSheetsAcross / zoom);
+    const int sheetHeight = int(kRepaintHeight / kSheetsAcross / zoom);
     const fs::path dir =
         fs::temp_directory_path() / ("talvora-mosaic-repaint-bench-" + std::to_string(sheetWidth));
     const MosaicFiles files{(dir / "m.qmf").string(), (dir / "whole.vsk").string()};
@@ -160,46 +157,9 @@ MosaicFiles WriteMosaic(double zoom) {
     return files;
 }
 
-// Seconds for `frames` repaints of the view of the map, after two that make its pictures.
-double Repaint(VSK_MapHandle map, Platform::DeviceContext& dc, int64_t frames) {
-    const RECT dest{0, 0, kViewWidth, kViewHeight};
-    for (int i = 0; i < 2; ++i)
-        VSK_Draw(map, &dc, &dest, nullptr, 0, 0);
-    const auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < frames; ++i)
-        VSK_Draw(map, &dc, &dest, nullptr, 0, 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void MosaicRepaint64Sheets(benchmark::State& state, double zoom) {
     const MosaicFiles files = WriteMosaic(zoom);
-    const VSK_MapHandle mosaic = VSK_Open(files.mosaic.c_str());
-    const VSK_MapHandle map = VSK_Open(files.map.c_str());
-    double z = zoom;
-    if (!mosaic || !map || !VSK_SetZoomFactor(mosaic, &z) || z != zoom ||
-        !VSK_SetZoomFactor(map, &z) || z != zoom) {
-        state.SkipWithError("the mosaic or the map did not open at the zoom");
-        return;
-    }
-    QImage target(kViewWidth, kViewHeight, QImage::Format_RGB32);
-    Platform::ImageDeviceContext dc(target);
-    const RECT dest{0, 0, kViewWidth, kViewHeight};
-    for (int i = 0; i < 2; ++i)
-        VSK_Draw(mosaic, &dc, &dest, nullptr, 0, 0);
-    int64_t frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        VSK_Draw(mosaic, &dc, &dest, nullptr, 0, 0);
-        benchmark::DoNotOptimize(target.constBits());
-        ++frames;
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double mapSeconds = Repaint(map, dc, frames);
-    state.counters["map_ms"] = 1000 * mapSeconds / double(frames);
-    state.counters["x_map"] = seconds / mapSeconds;
-    VSK_Close(mosaic);
-    VSK_Close(map);
+    WarmRepaintAgainst(state, files.mosaic, files.map, zoom, "map");
 }
 BENCHMARK_CAPTURE(MosaicRepaint64Sheets, Zoom1, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MosaicRepaint64Sheets, Zoom05, 0.5)->Unit(benchmark::kMillisecond);

@@ -5,16 +5,14 @@
 
 #include "TiffSource.h"
 #include "VskFixture.h"
+#include "WarmRepaint.h"
 
-#include "engine/vaskview32.h"
-#include "platform/DeviceContext.h"
 #include "platform/LibraryLoader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <tiffio.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
 constexpr int kImageWidth = 2560;
 constexpr int kImageHeight = 1536;
 
@@ -101,49 +97,11 @@ TiffPair Files(int bits) {
     return files;
 }
 
-// Seconds for `frames` repaints of the view, after two that make its pictures.
-double Repaint(VSK_MapHandle map, Platform::DeviceContext& dc, int64_t frames) {
-    const RECT dest{0, 0, kWidth, kHeight};
-    for (int i = 0; i < 2; ++i)
-        VSK_Draw(map, &dc, &dest, nullptr, 100, 60);
-    const auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < frames; ++i)
-        VSK_Draw(map, &dc, &dest, nullptr, 100, 60);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void StripTiffRepaint(benchmark::State& state, int bits, double zoom) {
     Engine::TiffLibrary::Process().OverrideForTesting(
         std::make_unique<Platform::LibraryLoader>(VASKVIEW32_TIFF_LIBRARY));
     const TiffPair files = Files(bits);
-    const VSK_MapHandle strips = VSK_Open(files.strips.c_str());
-    const VSK_MapHandle tiles = VSK_Open(files.tiles.c_str());
-    double z = zoom;
-    if (!strips || !tiles || !VSK_SetZoomFactor(strips, &z) || z != zoom ||
-        !VSK_SetZoomFactor(tiles, &z) || z != zoom) {
-        state.SkipWithError("the images did not open at the zoom");
-        VSK_Close(strips);
-        VSK_Close(tiles);
-        return;
-    }
-    QImage target(kWidth, kHeight, QImage::Format_RGB32);
-    Platform::ImageDeviceContext dc(target);
-    const RECT dest{0, 0, kWidth, kHeight};
-    Repaint(strips, dc, 0);
-    int64_t frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        VSK_Draw(strips, &dc, &dest, nullptr, 100, 60);
-        benchmark::DoNotOptimize(target.constBits());
-        ++frames;
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double tiledSeconds = Repaint(tiles, dc, frames);
-    state.counters["tiled_ms"] = 1000 * tiledSeconds / double(frames);
-    state.counters["x_tiled"] = seconds / tiledSeconds;
-    VSK_Close(strips);
-    VSK_Close(tiles);
+    WarmRepaintAgainst(state, files.strips, files.tiles, zoom, "tiled");
 }
 BENCHMARK_CAPTURE(StripTiffRepaint, Zoom1_8bit, 8, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StripTiffRepaint, Zoom1_24bit, 24, 1.0)->Unit(benchmark::kMillisecond);

@@ -42,6 +42,19 @@ fs::path Sheet(const fs::path& path, uint32_t seed, int bits = 8, int width = 40
     return path;
 }
 
+// A mosaic m.qmf of sheets s0, s1, ... (seeds 1, 2, ...) of 100 m, `columns` to a row from the
+// south-west corner.
+void Grid(const fs::path& d, int count, int columns) {
+    std::string text = "100 100\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".vsk";
+        Sheet(d / name, uint32_t(i + 1));
+        text += std::to_string(i % columns * 100) + " " + std::to_string(i / columns * 100) + " " +
+                name + "\n";
+    }
+    WriteText(d / "m.qmf", text);
+}
+
 int OpenFiles() {
     int n = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
@@ -107,13 +120,7 @@ TEST_F(Mosaic, GridOfThreeSheets) {
 // was and draws the mosaic from its corner.
 TEST_F(Mosaic, DrawingFromBeforeTheCornerStartsAtTheEdge) {
     const fs::path& d = dir_.Path();
-    std::string text = "100 100\n";
-    for (int i = 0; i < 4; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".vsk";
-        Sheet(d / name, uint32_t(i + 1));
-        text += std::to_string(i % 2 * 100) + " " + std::to_string(i / 2 * 100) + " " + name + "\n";
-    }
-    WriteText(d / "m.qmf", text);
+    Grid(d, 4, 2);
     OpenMap map((d / "m.qmf").string());
     ASSERT_TRUE(map);
     const QImage whole = DrawWhole(*map);
@@ -192,13 +199,7 @@ TEST_F(Mosaic, SheetNamesResolveInTheDataSet) {
 // mosaic, and its duplicate, closes every file.
 TEST_F(Mosaic, KeepsTenSheetsOpenAndClosesThemAll) {
     const fs::path& d = dir_.Path();
-    std::string text = "100 100\n";
-    for (int i = 0; i < 12; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".vsk";
-        Sheet(d / name, uint32_t(i + 1));
-        text += std::to_string(i % 4 * 100) + " " + std::to_string(i / 4 * 100) + " " + name + "\n";
-    }
-    WriteText(d / "m.qmf", text);
+    Grid(d, 12, 4);
     const int before = OpenFiles();
     const VSK_MapHandle map = VSK_Open((d / "m.qmf").string().c_str());
     ASSERT_TRUE(map);
@@ -222,13 +223,7 @@ TEST_F(Mosaic, KeepsTenSheetsOpenAndClosesThemAll) {
 // it was opened, as any open map does).
 TEST_F(Mosaic, SheetsKeepTheirTilesAfterLeavingTheOpenList) {
     const fs::path& d = dir_.Path();
-    std::string text = "100 100\n";
-    for (int i = 0; i < 12; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".vsk";
-        Sheet(d / name, uint32_t(i + 1));
-        text += std::to_string(i % 4 * 100) + " " + std::to_string(i / 4 * 100) + " " + name + "\n";
-    }
-    WriteText(d / "m.qmf", text);
+    Grid(d, 12, 4);
     OpenMap map((d / "m.qmf").string());
     ASSERT_TRUE(map);
     const Engine::TileCache& tiles = Engine::TileCache::Process();
