@@ -1,6 +1,8 @@
 #include "MosaicSource.h"
 
+#include "CacheIds.h"
 #include "Georeference.h"
+#include "ManyLayerPlugin.h"
 #include "MapSettings.h"
 
 #include "platform/DataPathResolver.h"
@@ -219,19 +221,29 @@ bool MosaicSource::Read(LineReader& lines) {
     return true;
 }
 
-std::unique_ptr<MapHandle> MosaicSource::OpenSheet(const std::string& name) const {
+std::optional<fs::path> MosaicSource::SheetFile(const std::string& name) const {
     if (name.empty())
-        return nullptr;
+        return std::nullopt;
     // Sheet names are names of the data set when the mosaic lies in it, else names below the
     // mosaic's folder; they never lead out of either.
     const fs::path folder = path_.parent_path();
     const fs::path base = Platform::DataSetBase();
     const bool inDataSet = !base.empty() && Platform::DataPathResolver(base).Contains(folder);
-    const auto file = Platform::DataPathResolver(inDataSet ? base : folder).Resolve(name, folder);
+    return Platform::DataPathResolver(inDataSet ? base : folder).Resolve(name, folder);
+}
+
+std::unique_ptr<MapHandle> MosaicSource::OpenSheet(const std::string& name) const {
+    const auto file = SheetFile(name);
     if (!file)
         return nullptr;
     // A sheet never is a mosaic: a mosaic naming itself or another would open without end.
-    return MapHandle::Create(file->c_str(), false);
+    const uint64_t fileId = CacheIds::OfFile(*file);
+    auto sheet = MapHandle::Create(file->c_str(), false);
+    // The sheet's tiles and pictures outlive its place in the open-sheet list, kept under the
+    // file's id; a file that changed while it opened keeps them to this opening alone.
+    if (sheet && fileId && CacheIds::OfFile(*file) == fileId)
+        sheet->source->CacheAsFile(fileId);
+    return sheet;
 }
 
 std::unique_ptr<MosaicSource> MosaicSource::Copy() const {
@@ -249,15 +261,92 @@ std::unique_ptr<MosaicSource> MosaicSource::Copy() const {
     return copy->reference_ ? std::move(copy) : nullptr;
 }
 
-MapHandle* MosaicSource::SheetAt(int64_t cell) {
-    if (cell == referenceCell_)
-        return reference_.get();
+// Has a closed sheet's tile layout and colours; a tile it must read comes from the sheet, opened
+// into the open-sheet list, while the file is the one remembered.
+class MosaicSource::StandIn : public RasterSource {
+public:
+    StandIn(const RasterSource& sheet, MosaicSource& mosaic, int64_t cell)
+        : mosaic_(mosaic), cell_(cell) {
+        header_ = sheet.TileHeader();
+        palette_.assign(sheet.Palette().begin(), sheet.Palette().end());
+        imageWidth_ = sheet.ImageWidth();
+        imageHeight_ = sheet.ImageHeight();
+        tileBytes_ = sheet.TileBytes();
+        tilesPerRow_ = sheet.TilesPerRow();
+        tileRows_ = sheet.TileRows();
+        layerCount_ = sheet.LayerCount();
+        CacheAsFile(sheet.CacheId());
+    }
+    void ReadTile(int column, int row, uint8_t* tile) override {
+        const MapHandle* sheet = mosaic_.SheetAt(cell_);
+        if (sheet && sheet->source->CacheId() == CacheId())
+            sheet->source->ReadTile(column, row, tile);
+    }
+
+private:
+    MosaicSource& mosaic_;
+    const int64_t cell_;
+};
+
+std::optional<MapHandle*> MosaicSource::OpenedSheet(int64_t cell) {
     auto& list = OpenSheets();
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->mosaic == this && it->cell == cell) {
             list.splice(list.begin(), list, it);
             return list.front().handle.get();
         }
+    return std::nullopt;
+}
+
+MapHandle* MosaicSource::ClosedSheetAt(int64_t cell) {
+    const auto found = closedIndex_.find(cell);
+    if (found == closedIndex_.end())
+        return nullptr;
+    const auto it = found->second;
+    const MapHandle& r = *reference_;
+    if (it->dimmer == r.dimmer && it->layerMask == r.layerMask && it->zoom == r.zoom &&
+        CacheIds::OfFile(it->file) == it->fileId) {
+        closed_.splice(closed_.begin(), closed_, it);
+        return it->handle.get();
+    }
+    closedIndex_.erase(found);
+    closed_.erase(it);
+    return nullptr;
+}
+
+void MosaicSource::RememberSheet(int64_t cell, const MapHandle& sheet) {
+    const MapHandle& r = *reference_;
+    if (const auto it = closedIndex_.find(cell); it != closedIndex_.end()) {
+        const ClosedSheet& c = *it->second;
+        if (c.fileId == sheet.source->CacheId() && c.dimmer == r.dimmer &&
+            c.layerMask == r.layerMask && c.zoom == r.zoom)
+            return;
+        closed_.erase(it->second);
+        closedIndex_.erase(it);
+    }
+    const auto file = SheetFile(names_[size_t(cell)]);
+    // Only a sheet kept under its file's id finds its pictures again.
+    if (!file || CacheIds::OfFile(*file) != sheet.source->CacheId() ||
+        ManyLayerTile(*sheet.source).Composes())
+        return;
+    auto handle = std::make_unique<MapHandle>(sheet);
+    handle->source = std::make_shared<StandIn>(*sheet.source, *this, cell);
+    handle->paletteGroup.reset();
+    closed_.push_front(ClosedSheet{cell, *file, sheet.source->CacheId(), r.dimmer, r.layerMask,
+                                   r.zoom, std::move(handle)});
+    closedIndex_.emplace(cell, closed_.begin());
+    if (closed_.size() > kMaxClosedSheets) {
+        closedIndex_.erase(closed_.back().cell);
+        closed_.pop_back();
+    }
+}
+
+MapHandle* MosaicSource::SheetAt(int64_t cell) {
+    if (cell == referenceCell_)
+        return reference_.get();
+    if (const auto opened = OpenedSheet(cell))
+        return *opened;
+    auto& list = OpenSheets();
     const std::string& name = names_[size_t(cell)];
     if (name.empty())
         return nullptr;
@@ -385,14 +474,22 @@ void MosaicSource::Draw(Platform::DeviceContext& dc, const RECT& dest, const REC
         int64_t columnLeft = left;
         int64_t columnX = ox;
         for (int64_t column = firstColumn; column < columns_ && columnLeft < right; ++column) {
-            if (MapHandle* sheet = SheetAt(column + row * columns_)) {
+            // The sheet stops at its own edges and at its cell's, should it be larger.
+            const RECT part{LONG(columnLeft), LONG(rowTop),
+                            LONG(std::min(right, columnLeft + sw - columnX)),
+                            LONG(std::min(bottom, rowTop + sh - oy))};
+            const int64_t cell = column + row * columns_;
+            // A sheet that is not open but was drawn before is drawn from its kept pictures.
+            MapHandle* closed =
+                cell == referenceCell_ || OpenedSheet(cell) ? nullptr : ClosedSheetAt(cell);
+            if (closed) {
+                DrawRegion(*closed, dc, part, nullptr, columnX, oy, abort);
+            } else if (MapHandle* sheet = SheetAt(cell)) {
                 if (sheet != &r)
                     TakeOverSettings(*sheet, true);
-                // The sheet stops at its own edges and at its cell's, should it be larger.
-                const RECT part{LONG(columnLeft), LONG(rowTop),
-                                LONG(std::min(right, columnLeft + sw - columnX)),
-                                LONG(std::min(bottom, rowTop + sh - oy))};
                 DrawRegion(*sheet, dc, part, nullptr, columnX, oy, abort);
+                if (sheet != &r)
+                    RememberSheet(cell, *sheet);
             }
             columnLeft += sw - columnX;
             columnX = 0;

@@ -15,8 +15,11 @@
 #include "platform/DeviceContext.h"
 
 #include <filesystem>
+#include <list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -29,6 +32,8 @@ public:
     static constexpr int64_t kMaxCells = 1000000;
     // Sheets other than the reference sheet kept open across all mosaics.
     static constexpr size_t kMaxOpenSheets = 10;
+    // Sheets drawn and since closed that a mosaic remembers (see ClosedSheet).
+    static constexpr size_t kMaxClosedSheets = 1024;
 
     // Null when the file cannot be read, its first line lacks the sheet size or gives one that
     // is not a positive finite number, the grid is too large, or none of its sheets opens.
@@ -64,13 +69,37 @@ public:
               AbortQuery* abort);
 
 private:
+    class StandIn;
+    // A sheet drawn before and since closed, as it was drawn: its file's cache id and a handle
+    // on a stand-in source with the sheet's tile layout and colours. While the file and the
+    // reference sheet's settings stay as they were, the sheet is drawn from its kept pictures
+    // without opening the file; a tile that must be read opens the sheet.
+    struct ClosedSheet {
+        int64_t cell;
+        std::filesystem::path file;
+        uint64_t fileId;
+        int dimmer;
+        uint32_t layerMask;
+        double zoom;
+        std::unique_ptr<MapHandle> handle;
+    };
+
     MosaicSource() = default;
     // Reads the file's lines; false when they cannot describe a mosaic.
     bool Read(LineReader& lines);
     std::unique_ptr<MapHandle> OpenSheet(const std::string& name) const;
+    // The file a sheet name names, if any.
+    std::optional<std::filesystem::path> SheetFile(const std::string& name) const;
     // The sheet of a cell: the reference sheet, or one from the open-sheet list; null for an
     // empty cell or a sheet that does not open.
     MapHandle* SheetAt(int64_t cell);
+    // The cell's entry in the open-sheet list, made the most recently used; none when the list
+    // has no entry for it (an entry of a sheet that did not open holds null).
+    std::optional<MapHandle*> OpenedSheet(int64_t cell);
+    // The remembered closed sheet of the cell when its file and the settings are as they were.
+    MapHandle* ClosedSheetAt(int64_t cell);
+    // Remembers a sheet just drawn from its file, unless the plug-in composes its tiles.
+    void RememberSheet(int64_t cell, const MapHandle& sheet);
     // Gives a sheet the reference sheet's dimmer and layer mask, and its zoom when `zoom`.
     void TakeOverSettings(MapHandle& sheet, bool zoom) const;
 
@@ -84,6 +113,8 @@ private:
     std::vector<std::string> names_; // column + row x columns, row 0 at the top; "" is empty
     std::unique_ptr<MapHandle> reference_;
     int64_t referenceCell_ = -1;
+    std::list<ClosedSheet> closed_; // most recently drawn first
+    std::unordered_map<int64_t, std::list<ClosedSheet>::iterator> closedIndex_;
 };
 
 // Draws a mosaic handle (see MosaicSource::Draw).

@@ -1,20 +1,24 @@
 #include "PreparedTileCache.h"
 
+#include "RasterSource.h"
+
 namespace Engine {
 
 void ColourTable::Seal() {
-    uint64_t h = 0xcbf29ce484222325ull; // FNV-1a
-    for (uint32_t v : values)
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xFF;
-            h *= 0x100000001b3ull;
-        }
+    // A multiply-xor hash over two values at a time: every drawing seals its table, so this
+    // must cost little beside the pictures it then finds.
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < values.size(); i += 2) {
+        h ^= uint64_t(values[i]) << 32 | values[i + 1];
+        h *= 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
     hash = h;
 }
 
 size_t PreparedTileCache::KeyHash::operator()(const FullKey& f) const {
     const Key& k = f.key;
-    uint64_t h = reinterpret_cast<uintptr_t>(k.source) ^ reinterpret_cast<uintptr_t>(f.colours);
+    uint64_t h = f.source ^ reinterpret_cast<uintptr_t>(f.colours);
     for (uint64_t v :
          {uint64_t(uint32_t(k.column)) << 32 | uint32_t(k.row),
           uint64_t(uint32_t(k.zoomedTileWidth)) << 32 | uint32_t(k.zoomedTileHeight),
@@ -24,6 +28,12 @@ size_t PreparedTileCache::KeyHash::operator()(const FullKey& f) const {
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
     }
     return static_cast<size_t>(h ^ (h >> 31));
+}
+
+PreparedTileCache::FullKey PreparedTileCache::Full(const Key& key, const ColourTable* colours) {
+    FullKey full{key.source->CacheId(), key, colours};
+    full.key.source = nullptr;
+    return full;
 }
 
 PreparedTileCache& PreparedTileCache::Process() {
@@ -51,7 +61,7 @@ std::shared_ptr<const ColourTable> PreparedTileCache::Shared(const ColourTable& 
 }
 
 PreparedTileCache::Picture* PreparedTileCache::Find(const Key& key, const ColourTable* colours) {
-    const auto it = index_.find(FullKey{key, colours});
+    const auto it = index_.find(Full(key, colours));
     if (it == index_.end())
         return nullptr;
     entries_.splice(entries_.begin(), entries_, it->second);
@@ -60,7 +70,7 @@ PreparedTileCache::Picture* PreparedTileCache::Find(const Key& key, const Colour
 
 void PreparedTileCache::Put(const Key& key, std::shared_ptr<const ColourTable> colours,
                             Picture picture) {
-    const FullKey full{key, colours.get()};
+    const FullKey full = Full(key, colours.get());
     if (const auto it = index_.find(full); it != index_.end()) {
         held_ -= it->second->size;
         entries_.erase(it->second);
@@ -80,8 +90,12 @@ void PreparedTileCache::Put(const Key& key, std::shared_ptr<const ColourTable> c
 }
 
 void PreparedTileCache::PurgeSource(const RasterSource* source) {
+    Purge(source->CacheId());
+}
+
+void PreparedTileCache::Purge(uint64_t cacheId) {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->key.key.source == source) {
+        if (it->key.source == cacheId) {
             held_ -= it->size;
             index_.erase(it->key);
             it = entries_.erase(it);

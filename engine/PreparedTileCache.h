@@ -11,6 +11,8 @@
 // picture. Tiles narrower than a block share pictures of groups of up to 64 tiles, at least a
 // block wide, so that few pictures with long rows cover a view at a small zoom. Decoded tiles
 // stay with the tile cache: a picture is only ever made from a tile the tile cache answered.
+// Pictures are kept under their source's cache id (see CacheIds), as the tile cache keeps tiles,
+// so a mosaic's sheet opened again finds them.
 
 #include <QImage>
 
@@ -36,7 +38,7 @@ struct ColourTable {
 class PreparedTileCache {
 public:
     struct Key {
-        const RasterSource* source = nullptr;
+        const RasterSource* source = nullptr; // kept under its cache id
         int column = 0;
         int row = 0;
         int zoomedTileWidth = 0;
@@ -79,16 +81,21 @@ public:
     // Keeps the picture, making room first; a picture larger than the whole budget is not kept.
     void Put(const Key& key, std::shared_ptr<const ColourTable> colours, Picture picture);
     void PurgeSource(const RasterSource* source);
+    // Drops every picture kept under the cache id.
+    void Purge(uint64_t cacheId);
 
     size_t EntryCount() const { return entries_.size(); }
     uint64_t HeldBytes() const { return held_; }
 
 private:
+    // The key with its source's cache id in place of the source.
     struct FullKey {
-        Key key;
+        uint64_t source;
+        Key key; // source null
         const ColourTable* colours;
         bool operator==(const FullKey&) const = default;
     };
+    static FullKey Full(const Key& key, const ColourTable* colours);
     struct KeyHash {
         size_t operator()(const FullKey& k) const;
     };

@@ -8,8 +8,15 @@
 namespace Engine {
 
 RasterSource::~RasterSource() {
-    TileCache::Process().PurgeSource(this);
-    PreparedTileCache::Process().PurgeSource(this);
+    if (!ownCacheId_)
+        return;
+    TileCache::Process().Purge(cacheId_);
+    PreparedTileCache::Process().Purge(cacheId_);
+}
+
+void RasterSource::CacheAsFile(uint64_t fileId) {
+    cacheId_ = fileId;
+    ownCacheId_ = false;
 }
 
 bool RasterSource::SetTileLayout(int64_t imageWidth, int64_t imageHeight, int64_t tileWidth,

@@ -3,6 +3,8 @@
 // layer count shared by every handle that shows it. Kinds of files derive from it and read
 // single tiles for the tile cache.
 
+#include "CacheIds.h"
+
 #include "engine/vaskview32.h"
 #include "platform/WinTypes.h"
 
@@ -40,6 +42,13 @@ public:
     // (a pixel kind: to pixels). Images without a georeference answer VSK_E_NOGEOREF.
     virtual HRESULT TransformPixels(const Coord& in, Coord& out) const;
 
+    // The id the caches keep the source's tiles and pictures under.
+    uint64_t CacheId() const { return cacheId_; }
+    // Has the caches keep the tiles and pictures under the id of the file the source shows
+    // (CacheIds::OfFile), where a later source of the unchanged file finds them, and leave them
+    // there when the source goes. Called before the first tile is read.
+    void CacheAsFile(uint64_t fileId);
+
     // Width and height are the tile size, bit count the bits per pixel.
     const BITMAPINFOHEADER& TileHeader() const { return header_; }
     // Empty for more than 8 bits per pixel.
@@ -68,6 +77,10 @@ protected:
     int tilesPerRow_ = 0;
     int tileRows_ = 0;
     int layerCount_ = 1;
+
+private:
+    uint64_t cacheId_ = CacheIds::Fresh();
+    bool ownCacheId_ = true; // the tiles and pictures go with the source
 };
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace Engine {
 
@@ -21,6 +22,9 @@ enum Tag : uint32_t {
     kTileWidth = 322,
     kTileLength = 323,
 };
+
+// Width of the tiles cut from strips; their height is a multiple of it where that fits.
+constexpr uint32_t kBandSide = 256;
 
 enum Photometric : uint16_t { kMinIsWhite = 0, kMinIsBlack = 1, kRgb = 2, kPalette = 3 };
 
@@ -138,45 +142,83 @@ bool TiffSource::ReadHeader() {
     if (tiled_) {
         if (!Field(kTileWidth, tileWidth) || !Field(kTileLength, tileHeight))
             return false;
-    } else {
-        uint32_t rowsPerStrip = 0;
-        if (!Field(kRowsPerStrip, rowsPerStrip))
+        if (!SetTileLayout(width, height, tileWidth, tileHeight, bits))
             return false;
-        tileWidth = width;
-        tileHeight = std::min(rowsPerStrip, height);
+        packedRow_ = (tileWidth * uint32_t(bits) + 7) / 8;
+        buffer_.resize(size_t(packedRow_) * tileHeight);
+        return true;
     }
+    uint32_t rowsPerStrip = 0;
+    if (!Field(kRowsPerStrip, rowsPerStrip) || rowsPerStrip == 0)
+        return false;
+    rowsPerStrip_ = std::min(rowsPerStrip, height);
+    packedImageRow_ = uint32_t((uint64_t(width) * uint32_t(bits) + 7) / 8);
+    const uint64_t band = std::lcm(uint64_t(rowsPerStrip_), uint64_t(kBandSide));
+    if (width > kBandSide && band <= uint64_t(kMaxTileSide) &&
+        band * packedImageRow_ <= kMaxTileBytes) {
+        tileWidth = kBandSide;
+        stripsPerTile_ = uint32_t(band / rowsPerStrip_);
+    } else {
+        tileWidth = width;
+    }
+    tileHeight = rowsPerStrip_ * stripsPerTile_;
     if (!SetTileLayout(width, height, tileWidth, tileHeight, bits))
         return false;
     packedRow_ = (tileWidth * uint32_t(bits) + 7) / 8;
-    buffer_.resize(size_t(packedRow_) * tileHeight);
+    band_.resize(size_t(packedImageRow_) * tileHeight);
     return true;
+}
+
+void TiffSource::ReadBand(int row) {
+    // A short strip (the last one) fills only its rows; the rest of the band stays blank rather
+    // than showing the strips read before.
+    std::fill(band_.begin(), band_.end(), uint8_t(0));
+    const size_t stripBytes = size_t(packedImageRow_) * rowsPerStrip_;
+    const uint32_t strips = (uint32_t(imageHeight_) - 1) / rowsPerStrip_ + 1;
+    const uint32_t first = uint32_t(row) * stripsPerTile_;
+    for (uint32_t s = first; s < first + stripsPerTile_ && s < strips; ++s) {
+        uint8_t* at = band_.data() + size_t(s - first) * stripBytes;
+        if (lib_.readEncodedStrip(file_, s, at, static_cast<int64_t>(stripBytes)) < 0)
+            std::fill(at, at + stripBytes, uint8_t(0));
+    }
+    bandRow_ = row;
 }
 
 void TiffSource::ReadTile(int column, int row, uint8_t* tile) {
     if (column < 0 || column >= tilesPerRow_ || row < 0 || row >= tileRows_)
         return;
-    // A short strip (the last one) fills only its rows; the rest of the buffer stays blank
-    // rather than showing the tile read before.
-    std::fill(buffer_.begin(), buffer_.end(), uint8_t(0));
-    const int64_t read =
-        tiled_ ? lib_.readTile(file_, buffer_.data(), uint32_t(column), uint32_t(row), 0, 0)
-               : lib_.readEncodedStrip(file_, uint32_t(row), buffer_.data(),
-                                       static_cast<int64_t>(buffer_.size()));
-    if (read < 0)
-        return;
+    const uint8_t* pixels;
+    size_t pitch;
+    uint32_t bytes; // of a row of this tile
+    if (tiled_) {
+        std::fill(buffer_.begin(), buffer_.end(), uint8_t(0));
+        if (lib_.readTile(file_, buffer_.data(), uint32_t(column), uint32_t(row), 0, 0) < 0)
+            return;
+        pixels = buffer_.data();
+        pitch = packedRow_;
+        bytes = packedRow_;
+    } else {
+        if (bandRow_ != row)
+            ReadBand(row);
+        // Tiles but the last of a row start on whole bytes: they are 256 pixels wide.
+        const size_t start = size_t(column) * packedRow_;
+        pixels = band_.data() + start;
+        pitch = packedImageRow_;
+        bytes = uint32_t(std::min<size_t>(packedRow_, packedImageRow_ - start));
+    }
     const int height = header_.biHeight;
     const size_t stride = tileBytes_ / size_t(height);
     for (int y = 0; y < height; ++y) {
-        const uint8_t* from = buffer_.data() + size_t(y) * packedRow_;
+        const uint8_t* from = pixels + size_t(y) * pitch;
         uint8_t* to = tile + size_t(height - 1 - y) * stride;
         if (header_.biBitCount == 24) {
-            for (uint32_t x = 0; x + 2 < packedRow_; x += 3) {
+            for (uint32_t x = 0; x + 2 < bytes; x += 3) {
                 to[x] = from[x + 2];
                 to[x + 1] = from[x + 1];
                 to[x + 2] = from[x];
             }
         } else {
-            std::memcpy(to, from, packedRow_);
+            std::memcpy(to, from, bytes);
         }
     }
 }

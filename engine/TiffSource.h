@@ -1,7 +1,11 @@
 #pragma once
 // TIFF images as maps, read through the outside library "Vaskview32_TIFF" beside the engine:
 // one sample of 1, 4 or 8 bits (palette or grey) or three contiguous 8-bit samples (RGB), top-left
-// orientation. The file's own tiles, or its strips, are the tiles.
+// orientation. The file's own tiles are the tiles. Strips, often one to a few rows each, make
+// tiles 256 pixels wide and as many strips high as reach a multiple of 256 rows (when such a band
+// of strips fits a tile's budget, else a strip is a tile): a drawing then puts few pictures of
+// whole blocks rather than one per strip, and zooms by the steps of a tiled image. A tile row's
+// strips are read once into a band, from which its tiles are cut.
 
 #include "RasterSource.h"
 
@@ -63,11 +67,21 @@ private:
     bool ReadHeader();
     template <class T> bool Field(uint32_t tag, T& value);
 
+    // The tile row's strips, read into the band; rows of strips that cannot be read are blank.
+    void ReadBand(int row);
+
     const TiffLibrary::Functions& lib_;
     void* file_ = nullptr;
     bool tiled_ = false;
     uint32_t packedRow_ = 0; // bytes of a tile row as the library delivers it
     std::vector<uint8_t> buffer_;
+    // Strips: rows per strip, strips per tile row, and the band of one tile row's strips, whole
+    // image rows of packedImageRow_ bytes.
+    uint32_t rowsPerStrip_ = 0;
+    uint32_t stripsPerTile_ = 1;
+    uint32_t packedImageRow_ = 0;
+    int bandRow_ = -1; // the tile row the band holds
+    std::vector<uint8_t> band_;
 };
 
 } // namespace Engine

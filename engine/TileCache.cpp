@@ -7,9 +7,9 @@
 namespace Engine {
 
 size_t TileCache::KeyHash::operator()(const Key& k) const {
-    // splitmix64 finaliser over the pointer and the packed tile position.
-    uint64_t h = reinterpret_cast<uintptr_t>(k.source) ^
-                 ((uint64_t(uint32_t(k.column)) << 32 | uint32_t(k.row)) * 0x9E3779B97F4A7C15ull);
+    // splitmix64 finaliser over the cache id and the packed tile position.
+    uint64_t h =
+        k.source ^ ((uint64_t(uint32_t(k.column)) << 32 | uint32_t(k.row)) * 0x9E3779B97F4A7C15ull);
     h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
     h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
     return static_cast<size_t>(h ^ (h >> 31));
@@ -22,7 +22,7 @@ TileCache& TileCache::Process() {
 }
 
 const uint8_t* TileCache::FindTile(const RasterSource* source, int column, int row) {
-    const auto it = index_.find(Key{source, column, row});
+    const auto it = index_.find(Key{source->CacheId(), column, row});
     if (it == index_.end())
         return nullptr;
     entries_.splice(entries_.begin(), entries_, it->second);
@@ -37,12 +37,12 @@ const uint8_t* TileCache::GetTile(RasterSource& source, int column, int row) {
     if (!bytes)
         return nullptr;
     source.ReadTile(column, row, bytes.get());
-    return Insert(Key{&source, column, row}, source.TileBytes(), std::move(bytes));
+    return Insert(Key{source.CacheId(), column, row}, source.TileBytes(), std::move(bytes));
 }
 
 const uint8_t* TileCache::Put(const RasterSource& source, int column, int row,
                               std::unique_ptr<uint8_t[]> bytes) {
-    const Key key{&source, column, row};
+    const Key key{source.CacheId(), column, row};
     if (const auto it = index_.find(key); it != index_.end()) {
         held_ -= it->second->size;
         entries_.erase(it->second);
@@ -71,8 +71,12 @@ void TileCache::MakeRoom(uint64_t need) {
 }
 
 void TileCache::PurgeSource(const RasterSource* source) {
+    Purge(source->CacheId());
+}
+
+void TileCache::Purge(uint64_t cacheId) {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->key.source == source) {
+        if (it->key.source == cacheId) {
             held_ -= it->size;
             index_.erase(it->key);
             it = entries_.erase(it);

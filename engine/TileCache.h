@@ -1,7 +1,8 @@
 #pragma once
 // Decoded tiles of every open source, kept under a byte budget, most recently used first. Tiles
 // are found through a hash index beside the use order, so a lookup costs the same however many
-// tiles are held.
+// tiles are held. They are kept under their source's cache id (see CacheIds), so the tiles of a
+// mosaic's sheet are found again when the sheet's file opens again unchanged.
 
 #include <cstdint>
 #include <list>
@@ -32,13 +33,15 @@ public:
                        std::unique_ptr<uint8_t[]> bytes);
     // Drops every tile of the source; the order of the others stays.
     void PurgeSource(const RasterSource* source);
+    // Drops every tile kept under the cache id.
+    void Purge(uint64_t cacheId);
 
     size_t EntryCount() const { return entries_.size(); }
     uint64_t HeldBytes() const { return held_; }
 
 private:
     struct Key {
-        const RasterSource* source;
+        uint64_t source; // its cache id
         int column;
         int row;
         bool operator==(const Key&) const = default;

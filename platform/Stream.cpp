@@ -47,6 +47,10 @@ int64_t FileStream::Write(const void* buffer, int64_t count) {
 int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
     if (!file_)
         return -1;
+    // Asking for the position must not seek: a seek drops the read buffer, and readers that
+    // check what remains before every field would read the file anew at each.
+    if (origin == SeekOrigin::Current && offset == 0)
+        return static_cast<int64_t>(ftello(file_));
     const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
                        : origin == SeekOrigin::Current ? SEEK_CUR
                                                        : SEEK_END;

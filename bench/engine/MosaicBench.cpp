@@ -1,8 +1,12 @@
 // Opening a mosaic of 100,000 cells. Targets: at most twice the time `wc -l` takes to read the
 // same sheet list (run in the same program), and a heap at its peak during the open of at most
 // the grid's own size plus 16 MiB (counters peak_heap_MiB and grid_MiB).
+// Repainting a 1920 x 1080 view of a mosaic with 8 x 8 sheets in it at zoom 1, 0.5 and 0.25,
+// against one map of the same pixels drawn in the same run. Target: at most twice the map
+// (counter x_map).
 
 #include "VskFixture.h"
+#include "WarmRepaint.h"
 
 #include "engine/vaskview32.h"
 
@@ -106,5 +110,59 @@ void WcLines100000Cells(benchmark::State& state) {
             state.SkipWithError("wc failed");
 }
 BENCHMARK(WcLines100000Cells)->Unit(benchmark::kMillisecond);
+
+constexpr int kSheetsAcross = 8;
+
+struct MosaicFiles {
+    std::string mosaic;
+    std::string map; // the same pixels in one map
+};
+
+// 8 x 8 sheets that fill the view at the zoom, cut from one image that is also written whole;
+// tiles of 256 x 256 in both.
+MosaicFiles WriteMosaic(double zoom) {
+    const int sheetWidth = int(kRepaintWidth / kSheetsAcross / zoom);
+    const int sheetHeight = int(kRepaintHeight / kSheetsAcross / zoom);
+    const fs::path dir =
+        fs::temp_directory_path() / ("talvora-mosaic-repaint-bench-" + std::to_string(sheetWidth));
+    const MosaicFiles files{(dir / "m.qmf").string(), (dir / "whole.vsk").string()};
+    if (fs::exists(files.mosaic))
+        return files;
+    fs::create_directories(dir);
+    VskFixture::MapSpec whole;
+    whole.tileWidth = 256;
+    whole.tileHeight = 256;
+    whole.image =
+        VskFixture::MakeImage(sheetWidth * kSheetsAcross, sheetHeight * kSheetsAcross, 8, 5);
+    VskFixture::WriteFile(files.map, VskFixture::Write(whole).bytes);
+    std::ofstream list(files.mosaic, std::ios::binary);
+    list << "1000 1000\r\n";
+    for (int row = 0; row < kSheetsAcross; ++row)
+        for (int column = 0; column < kSheetsAcross; ++column) {
+            VskFixture::MapSpec sheet = whole;
+            sheet.image.width = sheetWidth;
+            sheet.image.height = sheetHeight;
+            sheet.image.pixels.clear();
+            for (int y = 0; y < sheetHeight; ++y)
+                for (int x = 0; x < sheetWidth; ++x)
+                    sheet.image.pixels.push_back(
+                        whole.image.At(column * sheetWidth + x, row * sheetHeight + y));
+            const std::string name =
+                "s" + std::to_string(row) + "-" + std::to_string(column) + ".vsk";
+            VskFixture::WriteFile(dir / name, VskFixture::Write(sheet).bytes);
+            // Row 0 is the northernmost.
+            list << 3500000 + column * 1000 << ' ' << 5500000 + (kSheetsAcross - 1 - row) * 1000
+                 << ' ' << name << "\r\n";
+        }
+    return files;
+}
+
+void MosaicRepaint64Sheets(benchmark::State& state, double zoom) {
+    const MosaicFiles files = WriteMosaic(zoom);
+    WarmRepaintAgainst(state, files.mosaic, files.map, zoom, "map");
+}
+BENCHMARK_CAPTURE(MosaicRepaint64Sheets, Zoom1, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MosaicRepaint64Sheets, Zoom05, 0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MosaicRepaint64Sheets, Zoom025, 0.25)->Unit(benchmark::kMillisecond);
 
 } // namespace

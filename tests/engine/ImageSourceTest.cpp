@@ -214,24 +214,68 @@ TEST_F(ImageSource, BitmapSizeFieldIsOnlyAHint) {
     EXPECT_EQ(FirstDifference(DrawWhole(*map), *TestSupport::ReadWithImageMagick(file)), "");
 }
 
-// A strip that cannot be read shows blank, not the pixels of the strip read before it.
+// A strip that cannot be read shows blank, not the pixels of the strip read before it: in an
+// image of one strip per tile, and in one wide enough for tiles cut from bands of strips.
 TEST_F(ImageSource, UnreadableTiffStripIsBlank) {
-    auto image = VskFixture::MakeImage(37, 23, 24, 3);
-    std::fill(image.pixels.begin(), image.pixels.end(), 0x336699u);
-    WritePpm(dir_.Path() / "in.ppm", image);
-    const fs::path file =
-        Patched(Magick(dir_.Path(), "-define tiff:rows-per-strip=5", "s.tif"), [](auto& b) {
-            const size_t entry = TiffEntryAt(b, 273);
-            ASSERT_NE(entry, 0u);
-            const size_t offsets = size_t(b[entry + 8] | b[entry + 9] << 8);
-            Put32(b, offsets + 4, 0x7FFFFFF0); // strip 1
-        });
-    OpenMap map(file.string());
-    ASSERT_TRUE(map);
-    const std::vector<uint8_t> blue{0x99, 0x66, 0x33};
-    EXPECT_EQ(ReadPixel(*map, 3, 2, false), blue);                       // strip 0
-    EXPECT_EQ(ReadPixel(*map, 3, 7, false), std::vector<uint8_t>(3, 0)); // strip 1
-    EXPECT_EQ(ReadPixel(*map, 3, 12, false), blue);                      // strip 2
+    for (const int width : {37, 300}) {
+        auto image = VskFixture::MakeImage(width, 23, 24, 3);
+        std::fill(image.pixels.begin(), image.pixels.end(), 0x336699u);
+        WritePpm(dir_.Path() / "in.ppm", image);
+        const fs::path file =
+            Patched(Magick(dir_.Path(), "-define tiff:rows-per-strip=5", "s.tif"), [](auto& b) {
+                const size_t entry = TiffEntryAt(b, 273);
+                ASSERT_NE(entry, 0u);
+                const size_t offsets = size_t(b[entry + 8] | b[entry + 9] << 8);
+                Put32(b, offsets + 4, 0x7FFFFFF0); // strip 1
+            });
+        OpenMap map(file.string());
+        ASSERT_TRUE(map);
+        const std::vector<uint8_t> blue{0x99, 0x66, 0x33};
+        for (const int x : {3, width - 1}) {
+            EXPECT_EQ(ReadPixel(*map, x, 2, false), blue) << width;                       // strip 0
+            EXPECT_EQ(ReadPixel(*map, x, 7, false), std::vector<uint8_t>(3, 0)) << width; // strip 1
+            EXPECT_EQ(ReadPixel(*map, x, 12, false), blue) << width;                      // strip 2
+        }
+    }
+}
+
+// An image stored in strips of a few rows draws as its tiled twin draws, at zoom 1 and zoomed
+// out: its strips make tiles that allow the same zooms. ImageMagick writes 4-bit grey tiles that
+// it does not read back as their strips, so that kind is drawn as ImageMagick reads its strips.
+TEST_F(ImageSource, TiffStripsDrawAsTiles) {
+    WritePpm(dir_.Path() / "in.ppm", VskFixture::MakeImage(600, 90, 24, 5));
+    const std::tuple<const char*, std::string, bool> kinds[] = {
+        {"rgb", "-type TrueColor", true},
+        {"palette", "-colors 200 -type Palette", true},
+        {"grey4", "-colorspace Gray -depth 4", false},
+        {"bilevel", "-type bilevel", true},
+    };
+    for (const auto& [name, kind, twin] : kinds) {
+        const std::string base = kind + " -compress none ";
+        const fs::path stripFile =
+            Magick(dir_.Path(), base + "-define tiff:rows-per-strip=3", "s.tif");
+        OpenMap strips(stripFile.string());
+        OpenMap tiles(
+            Magick(dir_.Path(), base + "-define tiff:tile-geometry=16x16", "t.tif").string());
+        ASSERT_TRUE(strips && tiles) << name;
+        if (!twin) {
+            EXPECT_EQ(
+                FirstDifference(DrawWhole(*strips), *TestSupport::ReadWithImageMagick(stripFile)),
+                "")
+                << name;
+        }
+        for (double zoom : {1.0, 0.5, 0.25}) {
+            double stripZoom = zoom, tileZoom = zoom;
+            ASSERT_TRUE(VSK_SetZoomFactor(*strips, &stripZoom)) << name;
+            ASSERT_TRUE(VSK_SetZoomFactor(*tiles, &tileZoom)) << name;
+            EXPECT_EQ(stripZoom, zoom) << name;
+            EXPECT_EQ(tileZoom, zoom) << name;
+            if (twin) {
+                EXPECT_EQ(FirstDifference(DrawWhole(*strips), DrawWhole(*tiles)), "")
+                    << name << " at " << zoom;
+            }
+        }
+    }
 }
 
 // Without the TIFF library TIFF images do not open; everything else does, and the library is

@@ -2,7 +2,10 @@
 // over from the reference sheet, pixel reads and coordinates across sheets, and the mosaics
 // that must not open.
 
+#include "CacheIds.h"
 #include "ImageTestSupport.h"
+#include "PreparedTileCache.h"
+#include "TileCache.h"
 
 #include "platform/DataPathResolver.h"
 #include "platform/Numbers.h"
@@ -37,6 +40,19 @@ fs::path Sheet(const fs::path& path, uint32_t seed, int bits = 8, int width = 40
     fs::create_directories(path.parent_path());
     EXPECT_TRUE(VskFixture::WriteFile(path, VskFixture::Write(SheetSpec(seed, bits, width)).bytes));
     return path;
+}
+
+// A mosaic m.qmf of sheets s0, s1, ... (seeds 1, 2, ...) of 100 m, `columns` to a row from the
+// south-west corner.
+void Grid(const fs::path& d, int count, int columns) {
+    std::string text = "100 100\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".vsk";
+        Sheet(d / name, uint32_t(i + 1));
+        text += std::to_string(i % columns * 100) + " " + std::to_string(i / columns * 100) + " " +
+                name + "\n";
+    }
+    WriteText(d / "m.qmf", text);
 }
 
 int OpenFiles() {
@@ -104,13 +120,7 @@ TEST_F(Mosaic, GridOfThreeSheets) {
 // was and draws the mosaic from its corner.
 TEST_F(Mosaic, DrawingFromBeforeTheCornerStartsAtTheEdge) {
     const fs::path& d = dir_.Path();
-    std::string text = "100 100\n";
-    for (int i = 0; i < 4; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".vsk";
-        Sheet(d / name, uint32_t(i + 1));
-        text += std::to_string(i % 2 * 100) + " " + std::to_string(i / 2 * 100) + " " + name + "\n";
-    }
-    WriteText(d / "m.qmf", text);
+    Grid(d, 4, 2);
     OpenMap map((d / "m.qmf").string());
     ASSERT_TRUE(map);
     const QImage whole = DrawWhole(*map);
@@ -189,13 +199,7 @@ TEST_F(Mosaic, SheetNamesResolveInTheDataSet) {
 // mosaic, and its duplicate, closes every file.
 TEST_F(Mosaic, KeepsTenSheetsOpenAndClosesThemAll) {
     const fs::path& d = dir_.Path();
-    std::string text = "100 100\n";
-    for (int i = 0; i < 12; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".vsk";
-        Sheet(d / name, uint32_t(i + 1));
-        text += std::to_string(i % 4 * 100) + " " + std::to_string(i / 4 * 100) + " " + name + "\n";
-    }
-    WriteText(d / "m.qmf", text);
+    Grid(d, 12, 4);
     const int before = OpenFiles();
     const VSK_MapHandle map = VSK_Open((d / "m.qmf").string().c_str());
     ASSERT_TRUE(map);
@@ -211,6 +215,37 @@ TEST_F(Mosaic, KeepsTenSheetsOpenAndClosesThemAll) {
     EXPECT_EQ(FirstDifference(DrawWhole(copy), drawn), "");
     VSK_Close(copy);
     EXPECT_EQ(OpenFiles(), before);
+}
+
+// Sheets that leave the open-sheet list keep their decoded tiles and pictures, kept under their
+// file: a repaint draws the same, also when a closed sheet's tiles must be read again, and a
+// closed sheet's file written anew in the meantime is read anew (an open sheet shows its file as
+// it was opened, as any open map does).
+TEST_F(Mosaic, SheetsKeepTheirTilesAfterLeavingTheOpenList) {
+    const fs::path& d = dir_.Path();
+    Grid(d, 12, 4);
+    OpenMap map((d / "m.qmf").string());
+    ASSERT_TRUE(map);
+    const Engine::TileCache& tiles = Engine::TileCache::Process();
+    const size_t before = tiles.EntryCount();
+    const QImage drawn = DrawWhole(*map);
+    // Four tiles of each of the twelve sheets, though only eleven are open.
+    EXPECT_EQ(tiles.EntryCount(), before + 12 * 4);
+    EXPECT_EQ(FirstDifference(DrawWhole(*map), drawn), "");
+    EXPECT_EQ(tiles.EntryCount(), before + 12 * 4);
+
+    // s8, drawn first (top left), is the sheet the list closed.
+    const uint64_t s8 = Engine::CacheIds::OfFile(d / "s8.vsk");
+    Engine::TileCache::Process().Purge(s8);
+    Engine::PreparedTileCache::Process().Purge(s8);
+    EXPECT_EQ(FirstDifference(DrawWhole(*map), drawn), "");
+
+    // Opening s8 again closed s9, its right neighbour.
+    Sheet(d / "s9.vsk", 99);
+    const QImage again = DrawWhole(*map);
+    EXPECT_EQ(FirstDifference(Cell(again, 1, 0), SheetPicture(d / "s9.vsk")), "");
+    EXPECT_NE(FirstDifference(Cell(again, 1, 0), Cell(drawn, 1, 0)), "");
+    EXPECT_EQ(FirstDifference(Cell(again, 0, 0), Cell(drawn, 0, 0)), "");
 }
 
 // The dimmer, layers and zoom of a mosaic are its reference sheet's; the other sheets take
