@@ -182,10 +182,12 @@ TEST_F(TalvoraWindow, TheInformationPageShowsItsPageWhileTheMainWindowStaysPlain
     ASSERT_NE(browser, nullptr);
     auto* view = browser->Widget()->findChild<QWebEngineView*>();
     ASSERT_NE(view, nullptr);
-    RunScript(view, "document.body.innerHTML = '';"
-                    "document.documentElement.style.background = 'rgb(255, 0, 0)'; 1");
+    // The page is made red (again, should the start page's load still end after the script).
     const QPoint centre = browser->Widget()->mapToGlobal(browser->Widget()->rect().center());
     const auto shownRed = [&] {
+        RunScript(view, "document.documentElement.style.background = 'rgb(255, 0, 0)';"
+                        "document.body.style.visibility = 'hidden'; 1");
+        QTest::qWait(100);
         const QImage shot = window->screen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
         return shot.pixel(0, 0) == qRgb(255, 0, 0);
     };
