@@ -2,13 +2,14 @@
 
 #include "platform/Text.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+
+#include <QAction>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <unistd.h>
