@@ -9,6 +9,8 @@
 #include <QWebEngineSettings>
 
 #include <QAction>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -61,8 +63,10 @@ QWebEngineProfile* TWebEngineBrowser::Profile() {
     return profile;
 }
 
-TWebEngineBrowser::TWebEngineBrowser(QWidget* owner) : QWebEngineView(owner) {
+TWebEngineBrowser::TWebEngineBrowser(QWidget* owner)
+    : QWebEngineView(static_cast<QWidget*>(nullptr)), frame_(new QWidget(owner)) {
     setPage(new ControlPage(Profile(), this));
+    ShowInFrame();
     connect(this, &QWebEngineView::loadStarted, this, [this] {
         if (handlers.downloadBegin)
             handlers.downloadBegin();
@@ -89,6 +93,27 @@ TWebEngineBrowser::TWebEngineBrowser(QWidget* owner) : QWebEngineView(owner) {
         if (const auto done = std::exchange(printDone_, {}))
             done(ok);
     });
+}
+
+// The view is the frame's first child, so it goes before the container when the frame is deleted.
+// Its drawing surface is made before its window, so that the window is made for OpenGL once: made
+// anew it would leave the container. The view's window sits in a plain window that the container
+// holds; a click in the page then gives the keyboard to the view's window, where a window of
+// widgets in between would hand it to the owner's.
+void TWebEngineBrowser::ShowInFrame() {
+    setParent(frame_, Qt::Window);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    page()->triggerAction(QWebEnginePage::Stop);
+    winId();
+    auto* holder = new QWindow;
+    windowHandle()->setParent(holder);
+    const auto fill = [this, holder] { resize(holder->size()); };
+    connect(holder, &QWindow::widthChanged, this, fill);
+    connect(holder, &QWindow::heightChanged, this, fill);
+    show();
+    auto* layout = new QVBoxLayout(frame_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(QWidget::createWindowContainer(holder, frame_));
 }
 
 TWebEngineBrowser::~TWebEngineBrowser() {

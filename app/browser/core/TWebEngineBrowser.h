@@ -4,6 +4,12 @@
 // character set are read as Windows-1252). Every navigation, also of schemes the view does not
 // know, is put to the before-navigate handler; a scheme the view does not load itself never
 // reaches the desktop's programs.
+//
+// The view draws through OpenGL, and a window that holds such a view anywhere, even on a hidden
+// tab, is composed through OpenGL as a whole on every paint: without a GPU every small paint of
+// the window then costs a copy of all of it. So the view is a window of its own, owned by a frame
+// in the owner and shown in that frame through a window container; the owner's window keeps its
+// plain painting.
 
 #include "TWebBrowser.h"
 
@@ -17,7 +23,8 @@ public:
     explicit TWebEngineBrowser(QWidget* owner);
     ~TWebEngineBrowser() override;
 
-    QWidget* Widget() override { return this; }
+    // The frame in the owner that shows the view.
+    QWidget* Widget() override { return frame_; }
     void Navigate(const std::string& url) override;
     void GoBack() override { back(); }
     void GoForward() override { forward(); }
@@ -28,6 +35,9 @@ public:
     static QWebEngineProfile* Profile();
 
 private:
+    void ShowInFrame();
+
+    QWidget* frame_;
     // Set while a print runs.
     std::function<void(bool ok)> printDone_;
 };

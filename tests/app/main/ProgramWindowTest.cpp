@@ -8,6 +8,7 @@
 #include "BmpFiles.h"
 #include "PrivateRuntimeFolder.h"
 #include "VskFixture.h"
+#include "browser/core/BrowserInterface.h"
 #include "browser/core/Quarnet_Browser.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
@@ -67,6 +68,9 @@ protected:
         // The right side starts on the information page; the map is its neighbour.
         map = Interface::GetMapWindow()->ShowMapPage();
         ASSERT_NE(map, nullptr);
+        // The browser's control comes after the first paint, in a window of its own, whose
+        // showing would close a menu opened meanwhile.
+        ASSERT_TRUE(QTest::qWaitFor([] { return TheBrowser && TheBrowser->GetControl(); }, 10000));
     }
 
     const AppInit::EditionData& edition = *AppInit::FindEditionData(5);

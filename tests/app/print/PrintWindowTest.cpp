@@ -109,7 +109,7 @@ TEST_F(PrintWindow, MenuToolBarAndThePrintButtonInFrontOfTheMap) {
 
 TEST_F(PrintWindow, ThePrintButtonPrintsTheInformationPageHoldingTheGate) {
     ASSERT_TRUE(TheBrowser->IsPageVisible());
-    auto* view = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
+    auto* view = TheBrowser->GetControl()->Widget()->findChild<QWebEngineView*>();
     ASSERT_NE(view, nullptr);
     // The start page, loaded.
     ASSERT_TRUE(QTest::qWaitFor(

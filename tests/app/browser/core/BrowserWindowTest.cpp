@@ -106,7 +106,7 @@ TEST(BrowserWindow, ShowsStoredPagesAndKeepsMapLinksFromTheDesktop) {
     layout->addWidget(frame);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* view = qobject_cast<QWebEngineView*>(frame);
+    auto* view = frame->findChild<QWebEngineView*>();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(Quarnet_Browser::Server(), nullptr);
     const uint16_t port = Quarnet_Browser::Server()->GetPort();

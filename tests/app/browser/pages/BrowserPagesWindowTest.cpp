@@ -78,7 +78,7 @@ protected:
         layout->addWidget(browser_.Page().CreateFrame(&window_));
         window_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        view_ = qobject_cast<QWebEngineView*>(browser_.GetControl()->Widget());
+        view_ = browser_.GetControl()->Widget()->findChild<QWebEngineView*>();
         ASSERT_NE(view_, nullptr);
     }
 
@@ -128,7 +128,7 @@ TEST_F(BrowserWindowPages, BackAndForwardFollowTheHistory) {
     auto* bar = new TBrowserForwardBackFrame(*browser_.GetControl());
     EXPECT_EQ(bar->parentWidget(), &window_);
     EXPECT_EQ(bar->height(), 33);
-    EXPECT_LT(bar->geometry().bottom(), view_->geometry().top());
+    EXPECT_LT(bar->mapToGlobal(QPoint(0, bar->height() - 1)).y(), view_->mapToGlobal(QPoint()).y());
     QToolButton* back = bar->BrowseBack();
     QToolButton* forward = bar->BrowseForward();
     EXPECT_EQ(back->toolTip(), QStringLiteral("Zur vorherigen Seite"));
@@ -157,7 +157,7 @@ TEST(BrowserPagesOnSampleData, LegendAboutProductTextsAndHelp) {
     TMainWindow* window = program.window;
     ASSERT_NE(TheBrowser, nullptr);
     ASSERT_NE(TheBrowser->GetControl(), nullptr);
-    auto* information = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
+    auto* information = TheBrowser->GetControl()->Widget()->findChild<QWebEngineView*>();
     ASSERT_NE(information, nullptr);
 
     // The product-texts button comes first on the tool bar and shows the tree with its first page.
@@ -223,7 +223,7 @@ TEST(BrowserPagesOnSampleData, HelpWithoutADesktopProgramShowsTheHtmlHelpUnderF1
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
     VSK_CHM_SetTestHooks([](char*, size_t) { return 0; }, nullptr);
-    auto* information = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
+    auto* information = TheBrowser->GetControl()->Widget()->findChild<QWebEngineView*>();
     ASSERT_NE(information, nullptr);
 
     // From the map page, F1 in the main window.
@@ -246,7 +246,7 @@ TEST(BrowserPagesOnSampleData, HelpWithoutADesktopProgramShowsTheHtmlHelpUnderF1
 TEST(BrowserPagesOnSampleData, ProductTextsButtonShowsTheSelectedEntrysPage) {
     SampleProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Start(5));
-    auto* information = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
+    auto* information = TheBrowser->GetControl()->Widget()->findChild<QWebEngineView*>();
     ASSERT_NE(information, nullptr);
     QToolBar* toolbar = program.window->tbToolbar();
     auto* first = qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->actions().front()));

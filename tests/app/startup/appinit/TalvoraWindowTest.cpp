@@ -10,6 +10,7 @@
 #include "BmpFiles.h"
 #include "PrivateRuntimeFolder.h"
 #include "SampleProgram.h"
+#include "WebViewScript.h"
 #include "WindowChecks.h"
 #include "WindowManager.h"
 #include "browser/core/BrowserInterface.h"
@@ -58,6 +59,8 @@
 #include <functional>
 
 namespace {
+
+using TestSupport::RunScript;
 
 // The number of colours in the control's picture; a blank control has one or two.
 int Colours(QWidget* control) {
@@ -160,7 +163,7 @@ TEST_F(TalvoraWindow, StartsOnTheInformationPageWithItsControlAndStoredPages) {
     TWebBrowser* browser = TheBrowser->GetControl();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(pages->currentWidget()->isAncestorOf(browser->Widget()));
-    EXPECT_NE(qobject_cast<QWebEngineView*>(browser->Widget()), nullptr);
+    EXPECT_NE(browser->Widget()->findChild<QWebEngineView*>(), nullptr);
     EXPECT_TRUE(browser->Widget()->isVisible());
     EXPECT_TRUE(TheBrowser->PageExists("NoInfo.html"));
     EXPECT_TRUE(TheBrowser->PageExists("About/index.html"));
@@ -169,6 +172,31 @@ TEST_F(TalvoraWindow, StartsOnTheInformationPageWithItsControlAndStoredPages) {
     EXPECT_FALSE(TheBrowser->IsPageVisible());
     TheBrowser->ShowPage();
     EXPECT_TRUE(TheBrowser->IsPageVisible());
+}
+
+// The page's view draws through OpenGL in a window of its own: the main window, which holds it,
+// keeps its plain painting also once the view has shown a page, and the page shows on the screen
+// where the information page is.
+TEST_F(TalvoraWindow, TheInformationPageShowsItsPageWhileTheMainWindowStaysPlainlyPainted) {
+    TWebBrowser* browser = TheBrowser->GetControl();
+    ASSERT_NE(browser, nullptr);
+    auto* view = browser->Widget()->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    // The page is made red (again, should the start page's load still end after the script).
+    const QPoint centre = browser->Widget()->mapToGlobal(browser->Widget()->rect().center());
+    const auto shownRed = [&] {
+        RunScript(view, "document.documentElement.style.background = 'rgb(255, 0, 0)';"
+                        "document.body.style.visibility = 'hidden'; 1");
+        QTest::qWait(100);
+        const QImage shot = window->screen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
+        return shot.pixel(0, 0) == qRgb(255, 0, 0);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(shownRed, 10000));
+    EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+    Interface::GetMapWindow()->ShowMapPage();
+    QTest::qWait(100);
+    EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::RasterSurface);
 }
 
 TEST_F(TalvoraWindow, ShowsOverviewWithTheMainMapsFrameAndTheComparisonMaps) {

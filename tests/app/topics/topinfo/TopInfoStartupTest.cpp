@@ -89,7 +89,7 @@ TEST(TopInfoStartup, SymbolsShowOnTheMapAndAClickShowsTheObjectsPage) {
 
     // The information page, brought to front, shows the clicked object's page.
     TheBrowser->ShowPage();
-    auto* view = qobject_cast<QWebEngineView*>(TheBrowser->GetControl()->Widget());
+    auto* view = TheBrowser->GetControl()->Widget()->findChild<QWebEngineView*>();
     ASSERT_NE(view, nullptr);
     QString title;
     (void)QTest::qWaitFor(

@@ -43,7 +43,7 @@ TEST(TopInfoWindow, ShowsTheSelectedObjectsPageAndTheFallback) {
     layout->addWidget(control, 1);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* view = qobject_cast<QWebEngineView*>(control);
+    auto* view = control->findChild<QWebEngineView*>();
     ASSERT_NE(view, nullptr);
 
     TopInfoDataSource_QDB32 source("TopInfo3");
