@@ -1,6 +1,7 @@
 // Talvora's first window at the size of the screen it runs on (run under Xvfb at several screen
 // sizes): the first map shows the edition's start centre in the middle of the map window, and
-// Qt's own texts, such as the scroll bars' context menu, are German.
+// Qt's own texts, such as the scroll bars' context menu, are German. The started program starts
+// its web engine without a word on standard error.
 
 #include "startup/appinit/AppInitModule.h"
 
@@ -19,10 +20,17 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <fstream>
+#include <sstream>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,30 +85,61 @@ protected:
     TVaskWindow* map = nullptr;
 };
 
+// Whether a web engine process runs in the session the program leads.
+bool WebEngineRunsIn(pid_t session) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        const size_t open = text.find('(');
+        if (close == std::string::npos || open == std::string::npos)
+            continue;
+        // After the name: state, parent, process group, session.
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        long parent = 0, group = 0, sessionOf = 0;
+        fields >> state >> parent >> group >> sessionOf;
+        if (sessionOf == session &&
+            text.substr(open + 1, close - open - 1).rfind("QtWebEngine", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-// First in this program: the web engine starts only once a process.
-TEST(ProgramStart, WritesNoWebEngineDescriptionToStandardError) {
-    static QStringList categories;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString&) {
-            categories << QString::fromLatin1(context.category ? context.category : "");
-        });
-    {
-        Quarnet_Browser::ServerSettings.port = 0;
-        TestSupport::TempDir dir;
-        PrivateRuntimeFolder runtime{dir.Path() / "run"};
-        AnsweringPromptService prompts;
-        WriteDataSet(dir.Path(), *AppInit::FindEditionData(5));
-        std::filesystem::create_directories(dir.Path() / "bin");
-        const AppInit::TAppInitModule module(dir.Path() / "bin");
-        ASSERT_FALSE(module.Basis().Terminated());
-        module.Basis().MainWindow()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(module.Basis().MainWindow()));
-    }
-    qInstallMessageHandler(previous);
-    EXPECT_FALSE(categories.contains(QStringLiteral("qt.webenginecontext")))
-        << categories.join(' ').toStdString();
+// The started program builds the information page's control, from the library it loads by name,
+// once its window has painted: the web engine starts and writes nothing to standard error.
+TEST(ProgramStart, StartsTheWebEngineWithoutAWordOnStandardError) {
+    TestSupport::TempDir dir;
+    WriteDataSet(dir.Path(), *AppInit::FindEditionData(5));
+    PrivateRuntimeFolder runtime{dir.Path() / "run"};
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALVORA_DATA"), QString::fromStdString(dir.Path().string()));
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    program.setProcessEnvironment(environment);
+    // Its own session, which the web engine's processes join and which ends with it.
+    program.setChildProcessModifier([] { setsid(); });
+    program.start(QStringLiteral(TALVORA_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto session = static_cast<pid_t>(program.processId());
+    const bool started = QTest::qWaitFor([&] { return WebEngineRunsIn(session); }, 60000);
+    // What the engine says, it says while it starts its processes.
+    QTest::qWait(2000);
+    const bool ranOn = program.state() == QProcess::Running;
+    kill(-session, SIGKILL);
+    program.waitForFinished();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(ranOn);
+    // Run by root, the engine runs without its sandbox and says so in one line.
+    QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    if (geteuid() == 0)
+        errors.remove(QStringLiteral("Sandboxing disabled by user.\n"));
+    EXPECT_EQ(errors.toStdString(), "");
 }
 
 TEST_F(ProgramWindow, FirstMapShowsTheStartCentreInTheMiddle) {

@@ -5,7 +5,7 @@
 // know, is put to the before-navigate handler; a scheme the view does not load itself never
 // reaches the desktop's programs.
 
-#include "TWebBrowser.h"
+#include "browser/core/TWebBrowser.h"
 
 #include <QWebEngineView>
 
