@@ -3,6 +3,7 @@
 
 #include "ManyLayerPlugin.h"
 #include "MapHandle.h"
+#include "PreparedTileCache.h"
 
 #include "engine/vaskview32.h"
 #include "platform/ExportGuard.h"
@@ -36,8 +37,11 @@ BOOL VSK_SetManyLayerActivation(VSK_MapHandle map, int index, BOOL on) {
         const Engine::ManyLayerFunctions* f = h ? ManyLayerPlugin::Bind() : nullptr;
         if (!f || !f->SetActivation(ManyLayerKey(*h->source), index, on))
             return FALSE;
-        // Pictures composed before show the old state; the tiles themselves stay as stored.
+        // Pictures composed before show the old state and are never looked for again: they go
+        // now, so that the next paint's pictures take their memory rather than fresh pages. The
+        // tiles themselves stay as stored.
         ManyLayerPlugin::RaiseActivations();
+        Engine::PreparedTileCache::Process().PurgeSource(h->source.get());
         return TRUE;
     });
 }

@@ -87,6 +87,18 @@ ManyLayerTile::ManyLayerTile(const RasterSource& source) : source_(source) {
     header_.biBitCount = 24;
     header_.biSizeImage = 0;
     header_.biClrUsed = 0;
+    if (source.TileHeader().biBitCount != 8)
+        return;
+    // The 256 values as one row of a tile: 768 bytes, a whole number of words.
+    BITMAPINFOHEADER row = header_;
+    row.biWidth = 256;
+    row.biHeight = 1;
+    uint8_t in[256];
+    for (int v = 0; v < 256; ++v)
+        in[v] = uint8_t(v);
+    values_.resize(256 * 3);
+    if (!f->Transform(ManyLayerKey(source), &row, values_.data(), 8, in))
+        values_.clear();
 }
 
 const uint8_t* ManyLayerTile::Compose(const uint8_t* stored) {

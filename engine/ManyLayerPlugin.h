@@ -57,6 +57,12 @@ public:
     explicit ManyLayerTile(const RasterSource& source);
 
     bool Composes() const { return functions_ != nullptr; }
+    // For stored tiles of 8 bits: the composed blue, green and red of each of the 256 values,
+    // 3 bytes apiece. The plug-in composes every pixel from its own value alone, so it composes
+    // the 256 values once for the drawing, and the tiles are drawn through this table like
+    // through a palette rather than composed one by one. Null for other tiles, or when the
+    // plug-in does not compose.
+    const uint8_t* ValueColours() const { return values_.empty() ? nullptr : values_.data(); }
     // The header of composed tiles: the stored one with 24 bits per pixel.
     const BITMAPINFOHEADER& Header() const { return header_; }
     // The composed tile, bottom-up with rows of whole 4-byte words; null when the plug-in does
@@ -68,6 +74,7 @@ private:
     const ManyLayerFunctions* functions_ = nullptr;
     BITMAPINFOHEADER header_{};
     std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> values_;
 };
 
 } // namespace Engine

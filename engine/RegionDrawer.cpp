@@ -47,6 +47,20 @@ ColourTable ColoursOf(const MapHandle& map, int bits) {
     return t;
 }
 
+// The colours of 8-bit values as the many-layer plug-in composed them (blue, green, red apiece),
+// dimmed like the pixels of a 24-bit tile.
+ColourTable ComposedColoursOf(const MapHandle& map, const uint8_t* composed) {
+    const ColourTable dimmed = ColoursOf(map, 24);
+    ColourTable t;
+    for (size_t i = 0; i < 256; ++i) {
+        const uint8_t* c = composed + 3 * i;
+        t.values[i] =
+            qRgb(int(dimmed.values[c[2]]), int(dimmed.values[c[1]]), int(dimmed.values[c[0]]));
+    }
+    t.Seal();
+    return t;
+}
+
 template <int Bits> uint32_t PixelColour(const uint8_t* row, int x, const ColourTable& c) {
     if constexpr (Bits == 8) {
         return c.values[row[x]];
@@ -271,7 +285,9 @@ public:
         : map_(map), source_(*map.source), dc_(dc), clipBox_(dc.ClipBox()), composer_(source_),
           composition_(composer_.Composes() ? ManyLayerPlugin::Activations() : 0),
           colours_(PreparedTileCache::Process().Shared(
-              ColoursOf(map, composition_ ? 24 : source_.TileHeader().biBitCount))),
+              composer_.ValueColours()
+                  ? ComposedColoursOf(map, composer_.ValueColours())
+                  : ColoursOf(map, composition_ ? 24 : source_.TileHeader().biBitCount))),
           storedColours_(composition_ ? PreparedTileCache::Process().Shared(
                                             ColoursOf(map, source_.TileHeader().biBitCount))
                                       : colours_),
@@ -504,6 +520,8 @@ private:
                            Samples(block.top(), block.height(), th, zth), colours);
         };
         if (composition_) {
+            if (composer_.ValueColours())
+                return sampled(bytes, 8, *colours_);
             if (const uint8_t* composed = composer_.Compose(bytes))
                 return sampled(composed, 24, *colours_);
             if (h.biBitCount == 16)

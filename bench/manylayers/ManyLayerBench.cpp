@@ -1,7 +1,9 @@
-// Repainting a 1920 x 1080 view of a many-layer map right after a layer switch (every visible
-// tile composed by the plug-in anew), against drawing the same stored tiles through the palette
-// without the plug-in with the prepared pictures dropped. Both have every tile decoded in the
-// tile cache. Target: the repaint after a switch at most four times the plain drawing.
+// Repainting a 1920 x 1080 view of a many-layer map right after a layer switch (no picture of
+// the state before is used again: every visible tile is drawn anew as the plug-in composes it),
+// against drawing the same stored tiles through the palette without the plug-in with the
+// prepared pictures dropped. Both have every tile decoded in the tile cache. Target: the repaint
+// after a switch at most four times the plain drawing. Each reports the fresh pages a repaint
+// faults in and the bytes of pictures kept at its end.
 
 #include "ManyLayerPlugin.h"
 #include "MapHandle.h"
@@ -12,6 +14,8 @@
 #include "platform/DeviceContext.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -55,6 +59,20 @@ std::string MapFile() {
     return path.string();
 }
 
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Fresh pages per repaint and the pictures kept after the last, in MiB.
+void Report(benchmark::State& state, long faultsBefore) {
+    state.counters["faults"] = benchmark::Counter(double(MinorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["kept_MiB"] =
+        double(Engine::PreparedTileCache::Process().HeldBytes()) / (1 << 20);
+}
+
 struct View {
     QImage target{kWidth, kHeight, QImage::Format_RGB32};
     Platform::ImageDeviceContext dc{target};
@@ -72,12 +90,14 @@ void RepaintAfterSwitch(benchmark::State& state) {
     View view;
     view.Draw(map);
     BOOL on = FALSE;
+    const long faults = MinorFaults();
     for (auto _ : state) {
         VSK_SetManyLayerActivation(map, 1, on);
         on = !on;
         view.Draw(map);
         benchmark::DoNotOptimize(view.target.constBits());
     }
+    Report(state, faults);
     VSK_Close(map);
     Engine::ManyLayerPlugin::OverrideForTesting(nullptr);
 }
@@ -89,11 +109,13 @@ void StoredTilesWithoutPlugin(benchmark::State& state) {
     View view;
     view.Draw(map);
     const Engine::RasterSource* source = Engine::MapHandle::Find(map)->source.get();
+    const long faults = MinorFaults();
     for (auto _ : state) {
         Engine::PreparedTileCache::Process().PurgeSource(source);
         view.Draw(map);
         benchmark::DoNotOptimize(view.target.constBits());
     }
+    Report(state, faults);
     VSK_Close(map);
     Engine::ManyLayerPlugin::OverrideForTesting(nullptr);
 }

@@ -1,11 +1,13 @@
 // The engine's binding of the many-layer plug-in: a fixture map with a layer table draws its
-// composed layers, a switch shows at the next paint without reading a tile again, 16-bit and
+// composed layers, a switch shows at the next paint without reading a tile again, switching back
+// and forth draws what a fresh map draws and keeps the pictures of one state only, 16-bit and
 // 4-bit maps, and the map without the plug-in, with a plug-in lacking a function, and with one
 // that appears later.
 
 #include "EngineTestSupport.h"
 #include "ManyLayerPlugin.h"
 #include "MapHandle.h"
+#include "PreparedTileCache.h"
 
 #include "platform/DeviceContext.h"
 
@@ -77,6 +79,13 @@ QImage DrawAll(VSK_MapHandle map, int width, int height) {
     return target;
 }
 
+// The whole map at the handle's zoom.
+QImage DrawZoomed(VSK_MapHandle map) {
+    int size[2] = {};
+    EXPECT_TRUE(VSK_GetSize(map, size));
+    return DrawAll(map, size[0], size[1]);
+}
+
 QImage Expected(const VskFixture::Image& im, const std::function<QRgb(uint32_t)>& colour) {
     QImage out(im.width, im.height, QImage::Format_RGB32);
     for (int y = 0; y < im.height; ++y)
@@ -137,6 +146,58 @@ TEST_F(ManyLayerBinding, ComposesLayersAndShowsASwitchAtTheNextPaintWithoutReadi
     EXPECT_FALSE(VSK_SetManyLayerActivation(*map, 3, FALSE));
     EXPECT_FALSE(VSK_GetManyLayerInfo(*map, 0, nullptr));
     EXPECT_EQ(VSK_GetManyLayersCount(0), 0);
+}
+
+// Every switch is drawn at once and compared with a fresh map in the same state (a copy of the
+// file opened anew, no picture of it made before). Tiles of 32 x 16 share group pictures, tiles
+// of 600 x 64 at zoom 1 are cut into blocks; 8-bit tiles are drawn through their composed values,
+// 16-bit ones composed tile by tile.
+TEST_F(ManyLayerBinding, SwitchingBackAndForthDrawsWhatAFreshMapDrawsAndKeepsOneState) {
+    struct Case {
+        int bits;
+        int tileWidth, tileHeight;
+        double zoom;
+    };
+    // (record, on): each changes what shows, and the last turns everything back on.
+    const std::pair<int, bool> switches[] = {{0, false}, {2, false}, {0, true},  {1, false},
+                                             {2, true},  {1, true},  {0, false}, {0, true}};
+    for (const Case& c : {Case{8, 32, 16, 1}, Case{8, 600, 64, 1}, Case{8, 600, 64, 0.5},
+                          Case{16, 32, 16, 0.5}, Case{16, 600, 64, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, tiles " << c.tileWidth << " x "
+                                        << c.tileHeight << ", zoom " << c.zoom);
+        const auto bytes =
+            VskFixture::Write(ManyLayerSpec(c.bits, 1250, 150, c.tileWidth, c.tileHeight)).bytes;
+        OpenMap map(Save(dir_, bytes, "switched.vsk"));
+        const std::string freshPath = Save(dir_, bytes, "fresh.vsk");
+        ASSERT_TRUE(map);
+        double zoom = c.zoom;
+        ASSERT_TRUE(VSK_SetZoomFactor(*map, &zoom));
+        ASSERT_EQ(zoom, c.zoom);
+        const QImage allOn = DrawZoomed(*map);
+        const uint64_t oneState = Engine::PreparedTileCache::Process().HeldBytes();
+        ASSERT_GT(oneState, 0u);
+
+        QImage before = allOn;
+        for (int round = 0; round < 3; ++round)
+            for (size_t i = 0; i < std::size(switches); ++i) {
+                SCOPED_TRACE(testing::Message() << "round " << round << ", switch " << i);
+                ASSERT_TRUE(
+                    VSK_SetManyLayerActivation(*map, switches[i].first, switches[i].second));
+                const QImage drawn = DrawZoomed(*map);
+                EXPECT_EQ(Engine::PreparedTileCache::Process().HeldBytes(), oneState);
+                EXPECT_NE(drawn, before) << "the switch does not show";
+
+                OpenMap fresh(freshPath);
+                ASSERT_TRUE(fresh);
+                ASSERT_TRUE(VSK_SetZoomFactor(*fresh, &zoom));
+                for (size_t s = 0; s <= i; ++s)
+                    ASSERT_TRUE(
+                        VSK_SetManyLayerActivation(*fresh, switches[s].first, switches[s].second));
+                ASSERT_EQ(drawn, DrawZoomed(*fresh));
+                before = drawn;
+            }
+        EXPECT_EQ(before, allOn);
+    }
 }
 
 TEST_F(ManyLayerBinding, DrawsSixteenBitTilesTwoPixelsPastAWordComposed) {
