@@ -19,15 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-
-#include <fstream>
-#include <sstream>
 
 #include <signal.h>
 #include <unistd.h>
@@ -87,23 +86,22 @@ protected:
 
 // Whether a web engine process runs in the session the program leads.
 bool WebEngineRunsIn(pid_t session) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& process : processes) {
+        if (process.toInt() == 0)
             continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const size_t close = text.rfind(')');
-        const size_t open = text.find('(');
-        if (close == std::string::npos || open == std::string::npos)
+        // A process may end while it is read: then nothing is read.
+        QFile file(QStringLiteral("/proc/%1/stat").arg(process));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = file.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        if (open < 0 || close < open)
             continue;
         // After the name: state, parent, process group, session.
-        std::istringstream fields(text.substr(close + 2));
-        std::string state;
-        long parent = 0, group = 0, sessionOf = 0;
-        fields >> state >> parent >> group >> sessionOf;
-        if (sessionOf == session &&
-            text.substr(open + 1, close - open - 1).rfind("QtWebEngine", 0) == 0)
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (fields.size() > 3 && fields[3].toLong() == session &&
+            text.mid(open + 1, close - open - 1).startsWith("QtWebEngine"))
             return true;
     }
     return false;
@@ -128,15 +126,16 @@ TEST(ProgramStart, StartsTheWebEngineWithoutAWordOnStandardError) {
     ASSERT_TRUE(program.waitForStarted());
     const auto session = static_cast<pid_t>(program.processId());
     const bool started = QTest::qWaitFor([&] { return WebEngineRunsIn(session); }, 60000);
-    // What the engine says, it says while it starts its processes.
+    // What the engine says, it says while it starts its processes. What its processes say once
+    // they are killed does not count.
     QTest::qWait(2000);
     const bool ranOn = program.state() == QProcess::Running;
+    QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     kill(-session, SIGKILL);
     program.waitForFinished();
     EXPECT_TRUE(started);
     EXPECT_TRUE(ranOn);
     // Run by root, the engine runs without its sandbox and says so in one line.
-    QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     if (geteuid() == 0)
         errors.remove(QStringLiteral("Sandboxing disabled by user.\n"));
     EXPECT_EQ(errors.toStdString(), "");
