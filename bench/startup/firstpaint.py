@@ -76,6 +76,9 @@ def start_once(command, probe, settle, timeout=60):
             except ProcessLookupError:
                 pass
             process.wait()
+            # The X server takes up to a second to drop a killed program's windows and OpenGL
+            # context; a program started meanwhile cannot connect to it.
+            time.sleep(2)
         return {"ms": (paint_ns - started) / 1e6, "mib": kib / 1024, "tree_mib": tree_kib / 1024,
                 "size": (width, height)}
 

@@ -1,6 +1,6 @@
 #include "Quarnet_Browser.h"
 
-#include "TWebEngineBrowser.h"
+#include "WebViewLibrary.h"
 
 #include "frame/Paths.h"
 #include "platform/Text.h"
@@ -23,9 +23,7 @@ std::vector<Quarnet_Browser::NavigateVeto> Quarnet_Browser::Vetoes;
 std::vector<Quarnet_Browser::UrlRewriter> Quarnet_Browser::Rewriters;
 std::string Quarnet_Browser::BlockedSite = TALVORA_BROWSER_BLOCKED_SITE;
 TQuarnet_BrowserServer::Settings Quarnet_Browser::ServerSettings;
-Quarnet_Browser::ControlFactory Quarnet_Browser::NewControl = [](QWidget* owner) {
-    return static_cast<TWebBrowser*>(new TWebEngineBrowser(owner));
-};
+Quarnet_Browser::ControlFactory Quarnet_Browser::NewControl = WebViewLibrary::NewControl;
 
 namespace {
 

@@ -18,6 +18,7 @@ constexpr ProgramLibrary kLibraries[] = {
     {"VaskManyLayers", "die Ebenen der Karten in der Ebenenauswahl"},
     {"VSK_Overlay", "das \u00dcberblenden von Karten"},
     {"Vaskview32_TIFF", "Karten im TIFF-Format"},
+    {"talvora_webview", "die Informationsseiten"},
 };
 
 } // namespace

@@ -70,6 +70,7 @@ TEST(Talvora, WarnsOnceOfEachLibraryLoadedByNameThatItsFolderLacks) {
         << text.toStdString();
     EXPECT_TRUE(text.contains("libVSK_Overlay.so")) << text.toStdString();
     EXPECT_TRUE(text.contains("libVaskview32_TIFF.so"));
+    EXPECT_TRUE(text.contains("libtalvora_webview.so (die Informationsseiten)"));
     EXPECT_FALSE(text.contains("libVaskManyLayers.so"));
     EXPECT_EQ(prompts.messages[0].icon, Platform::MsgIcon::Warning);
 

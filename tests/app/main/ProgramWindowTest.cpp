@@ -1,6 +1,7 @@
 // Talvora's first window at the size of the screen it runs on (run under Xvfb at several screen
 // sizes): the first map shows the edition's start centre in the middle of the map window, and
-// Qt's own texts, such as the scroll bars' context menu, are German.
+// Qt's own texts, such as the scroll bars' context menu, are German. The started program starts
+// its web engine without a word on standard error.
 
 #include "startup/appinit/AppInitModule.h"
 
@@ -19,11 +20,17 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,30 +88,61 @@ protected:
     TVaskWindow* map = nullptr;
 };
 
+// Whether a web engine process runs in the session the program leads.
+bool WebEngineRunsIn(pid_t session) {
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& process : processes) {
+        if (process.toInt() == 0)
+            continue;
+        // A process may end while it is read: then nothing is read.
+        QFile file(QStringLiteral("/proc/%1/stat").arg(process));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = file.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        // After the name: state, parent, process group, session.
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (fields.size() > 3 && fields[3].toLong() == session &&
+            text.mid(open + 1, close - open - 1).startsWith("QtWebEngine"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-// First in this program: the web engine starts only once a process.
-TEST(ProgramStart, WritesNoWebEngineDescriptionToStandardError) {
-    static QStringList categories;
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString&) {
-            categories << QString::fromLatin1(context.category ? context.category : "");
-        });
-    {
-        Quarnet_Browser::ServerSettings.port = 0;
-        TestSupport::TempDir dir;
-        PrivateRuntimeFolder runtime{dir.Path() / "run"};
-        AnsweringPromptService prompts;
-        WriteDataSet(dir.Path(), *AppInit::FindEditionData(5));
-        std::filesystem::create_directories(dir.Path() / "bin");
-        const AppInit::TAppInitModule module(dir.Path() / "bin");
-        ASSERT_FALSE(module.Basis().Terminated());
-        module.Basis().MainWindow()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(module.Basis().MainWindow()));
-    }
-    qInstallMessageHandler(previous);
-    EXPECT_FALSE(categories.contains(QStringLiteral("qt.webenginecontext")))
-        << categories.join(' ').toStdString();
+// The started program builds the information page's control, from the library it loads by name,
+// once its window has painted: the web engine starts and writes nothing to standard error.
+TEST(ProgramStart, StartsTheWebEngineWithoutAWordOnStandardError) {
+    TestSupport::TempDir dir;
+    WriteDataSet(dir.Path(), *AppInit::FindEditionData(5));
+    PrivateRuntimeFolder runtime{dir.Path() / "run"};
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALVORA_DATA"), QString::fromStdString(dir.Path().string()));
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    program.setProcessEnvironment(environment);
+    // Its own session, which the web engine's processes join and which ends with it.
+    program.setChildProcessModifier([] { setsid(); });
+    program.start(QStringLiteral(TALVORA_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto session = static_cast<pid_t>(program.processId());
+    const bool started = QTest::qWaitFor([&] { return WebEngineRunsIn(session); }, 60000);
+    // What the engine says, it says while it starts its processes. What its processes say once
+    // they are killed does not count.
+    QTest::qWait(2000);
+    const bool ranOn = program.state() == QProcess::Running;
+    QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    kill(-session, SIGKILL);
+    program.waitForFinished();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(ranOn);
+    // Run by root, the engine runs without its sandbox and says so in one line.
+    if (geteuid() == 0)
+        errors.remove(QStringLiteral("Sandboxing disabled by user.\n"));
+    EXPECT_EQ(errors.toStdString(), "");
 }
 
 TEST_F(ProgramWindow, FirstMapShowsTheStartCentreInTheMiddle) {

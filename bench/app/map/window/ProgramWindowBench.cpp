@@ -12,10 +12,12 @@
 #include "PictureWindow.h"
 
 #include "browser/core/BrowserInterface.h"
+#include "browser/core/WebViewLibrary.h"
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 #include "map/window/MapWindowInterface.h"
 #include "map/window/VaskWindow.h"
+#include "platform/LibraryLoader.h"
 #include "startup/appinit/AppInitModule.h"
 
 #include <QElapsedTimer>
@@ -53,6 +55,9 @@ public:
 private:
     Program() {
         const std::filesystem::path bench = QCoreApplication::applicationDirPath().toStdString();
+        // The browser's control from the program's library, loaded by name as the program does.
+        WebViewLibrary::UseFile(bench.parent_path() / "bin" /
+                                Platform::LibraryLoader::FileName(WebViewLibrary::kName));
         module_ = std::make_unique<AppInit::TAppInitModule>(bench.parent_path() / "bin");
         if (module_->Basis().Terminated()) {
             error = "the program did not start";

@@ -11,7 +11,7 @@
 // in the owner and shown in that frame through a window container; the owner's window keeps its
 // plain painting.
 
-#include "TWebBrowser.h"
+#include "browser/core/TWebBrowser.h"
 
 #include <QWebEngineView>
 
