@@ -22,6 +22,14 @@ public:
     static uint64_t Fresh();
     // The id of the file as it stands now; 0 when it cannot be looked at.
     static uint64_t OfFile(const std::filesystem::path& path);
+
+    // Whether the file still has the id. The folders of files asked about are watched for
+    // changes where the system allows it, so a file whose folder reported no change since it was
+    // last looked at (within two seconds) is not looked at again: a mosaic asks about every
+    // sheet it draws from kept pictures on every repaint. Call TakeChanges first.
+    static bool IsStill(const std::filesystem::path& path, uint64_t id);
+    // Takes in the changes the watched folders reported since the last call.
+    static void TakeChanges();
 };
 
 } // namespace Engine

@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+struct ColourTable;
 class MosaicSource;
 class PaletteGroup;
 
@@ -66,6 +67,9 @@ public:
     bool highQuality = false;
     // A host's conversion between the map's pixels and its world coordinates, or null.
     ExternalCoordFunction externalCoords = nullptr;
+    // The picture cache's table of the colours the handle was last drawn in (see RegionDrawer);
+    // a drawing takes it again only while its values are the handle's colours.
+    std::shared_ptr<const ColourTable> drawnColours;
 };
 
 // The source pixel a zoomed pixel position shows: floor((v + 0.5) / zoom), kept inside

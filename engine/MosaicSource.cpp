@@ -305,7 +305,7 @@ MapHandle* MosaicSource::ClosedSheetAt(int64_t cell) {
     const auto it = found->second;
     const MapHandle& r = *reference_;
     if (it->dimmer == r.dimmer && it->layerMask == r.layerMask && it->zoom == r.zoom &&
-        CacheIds::OfFile(it->file) == it->fileId) {
+        CacheIds::IsStill(it->file, it->fileId)) {
         closed_.splice(closed_.begin(), closed_, it);
         return it->handle.get();
     }
@@ -466,6 +466,8 @@ void MosaicSource::Draw(Platform::DeviceContext& dc, const RECT& dest, const REC
     if (right <= left || bottom <= top)
         return;
 
+    // Sheets drawn from kept pictures are checked against their files below.
+    CacheIds::TakeChanges();
     const int64_t firstColumn = x / sw;
     int64_t ox = x % sw;
     int64_t oy = y % sh;

@@ -9,7 +9,8 @@
 // and layer switching, or the dimmer of a 24-bit map), the zoomed tile size and quality it was
 // made for and its block; the key holds them all, so a change of any setting simply finds no
 // picture. Tiles narrower than a block share pictures of groups of up to 64 tiles, at least a
-// block wide, so that few pictures with long rows cover a view at a small zoom. Decoded tiles
+// block wide, so that few pictures with long rows cover a view at a small zoom; a group picture
+// ends where the image ends, so a small map's rows lie close together. Decoded tiles
 // stay with the tile cache: a picture is only ever made from a tile the tile cache answered.
 // Pictures are kept under their source's cache id (see CacheIds), as the tile cache keeps tiles,
 // so a mosaic's sheet opened again finds them.

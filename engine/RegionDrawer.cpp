@@ -43,6 +43,22 @@ ColourTable ColoursOf(const MapHandle& map, int bits) {
             t.values[i] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
         }
     }
+    return t;
+}
+
+// The picture cache's table of the map's colours. A map drawn again in the same colours takes
+// the table it was last drawn with, without hashing the values and looking them up again: a
+// mosaic draws each of its sheets as a map of its own on every repaint.
+std::shared_ptr<const ColourTable> SharedColoursOf(MapHandle& map, int bits) {
+    ColourTable t = ColoursOf(map, bits);
+    if (map.drawnColours && map.drawnColours->values == t.values)
+        return map.drawnColours;
+    t.Seal();
+    map.drawnColours = PreparedTileCache::Process().Shared(t);
+    return map.drawnColours;
+}
+
+ColourTable Sealed(ColourTable t) {
     t.Seal();
     return t;
 }
@@ -301,15 +317,17 @@ private:
 // memory and work of a drawing follow the drawn area, however large a tile is.
 class TileDrawer {
 public:
-    TileDrawer(MapHandle& map, Platform::DeviceContext& dc)
-        : map_(map), source_(*map.source), dc_(dc), clipBox_(dc.ClipBox()), composer_(source_),
+    // Draws within `area`, which lies within the device context's clip box.
+    TileDrawer(MapHandle& map, Platform::DeviceContext& dc, const QRect& area)
+        : map_(map), source_(*map.source), dc_(dc), clipBox_(area), composer_(source_),
           composition_(composer_.Composes() ? ManyLayerPlugin::Activations() : 0),
-          colours_(PreparedTileCache::Process().Shared(
-              composer_.ValueColours()
-                  ? ComposedColoursOf(map, composer_.ValueColours())
-                  : ColoursOf(map, composition_ ? 24 : source_.TileHeader().biBitCount))),
-          storedColours_(composition_ ? PreparedTileCache::Process().Shared(
-                                            ColoursOf(map, source_.TileHeader().biBitCount))
+          colours_(composer_.ValueColours() || composition_
+                       ? PreparedTileCache::Process().Shared(
+                             composer_.ValueColours()
+                                 ? ComposedColoursOf(map, composer_.ValueColours())
+                                 : Sealed(ColoursOf(map, 24)))
+                       : SharedColoursOf(map, source_.TileHeader().biBitCount)),
+          storedColours_(composition_ ? SharedColoursOf(map, source_.TileHeader().biBitCount)
                                       : colours_),
           keep_(Shortcuts().keepPictures),
           averaged_(!composition_ && map.highQuality && source_.TileHeader().biBitCount == 8 &&
@@ -458,6 +476,20 @@ private:
         return QPoint(column % groupAcross_ * map_.zoomedTileWidth,
                       row % groupDown_ * map_.zoomedTileHeight);
     }
+    // The size of the picture of the tile's group: as large as the group's tiles within the
+    // image, so that a map of fewer tiles than a group (a mosaic's small sheet) is kept in short,
+    // dense rows.
+    QSize GroupSize(int column, int row) const {
+        const int lastColumn =
+            std::min(column / groupAcross_ * groupAcross_ + groupAcross_, source_.TilesPerRow()) -
+            1;
+        const int lastRow =
+            std::min(row / groupDown_ * groupDown_ + groupDown_, source_.TileRows()) - 1;
+        const Placement last = Place(lastColumn, lastRow, QPoint(0, 0));
+        return QSize(CellOrigin(lastColumn, lastRow).x() + last.size.width(),
+                     CellOrigin(lastColumn, lastRow).y() + last.size.height());
+    }
+
     // The kept group picture of the tile's group, or null; the last one is remembered, since
     // the tiles of a row go through the same group one after the other.
     PreparedTileCache::Picture* Group(int column, int row) {
@@ -479,8 +511,7 @@ private:
                 return bytes != nullptr;
             Show(made, QPoint(0, 0), QRect(p.at, p.size), p.visible);
             if (!group) {
-                QImage image(groupAcross_ * map_.zoomedTileWidth,
-                             groupDown_ * map_.zoomedTileHeight, QImage::Format_RGB32);
+                QImage image(GroupSize(p.column, p.row), QImage::Format_RGB32);
                 if (image.isNull())
                     return true;
                 const PreparedTileCache::Key key = GroupKey(p.column, p.row);
@@ -561,7 +592,7 @@ private:
     MapHandle& map_;
     RasterSource& source_;
     Platform::DeviceContext& dc_;
-    const QRect clipBox_; // nothing outside it can show
+    const QRect clipBox_; // the area drawn: nothing outside it shows
     ManyLayerTile composer_;
     // The many-layer activation state the drawing composes in; 0 for maps drawn as stored.
     const uint64_t composition_;
@@ -669,19 +700,6 @@ private:
     std::vector<std::jthread> workers_;
 };
 
-// Puts the device context's clip back however drawing ends.
-class ClipGuard {
-public:
-    explicit ClipGuard(Platform::DeviceContext& dc) : dc_(dc), level_(dc.Save()) {}
-    ~ClipGuard() { dc_.Restore(level_); }
-    ClipGuard(const ClipGuard&) = delete;
-    ClipGuard& operator=(const ClipGuard&) = delete;
-
-private:
-    Platform::DeviceContext& dc_;
-    int level_;
-};
-
 } // namespace
 
 void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, const RECT* clip,
@@ -728,10 +746,11 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
                       int(originTop + (row - firstRow) * zth));
     };
 
-    ClipGuard guard(dc);
-    dc.IntersectClipRect(
+    // The drawer keeps every picture within the area drawn, and the device context clips to its
+    // own clip: the context's clip is left alone, which saves setting and restoring it per map.
+    TileDrawer drawer(
+        map, dc,
         QRect(QPoint(int(e.left), int(e.top)), QPoint(int(e.right - 1), int(e.bottom - 1))));
-    TileDrawer drawer(map, dc);
     TileCache& cache = TileCache::Process();
     const int64_t columns = lastColumn - firstColumn + 1;
     const int64_t count = columns * (lastRow - firstRow + 1);

@@ -271,6 +271,25 @@ TEST_F(Mosaic, SheetsTakeOverTheDimmer) {
     VSK_Close(copy);
 }
 
+// Every repaint shows the colours of the dimmer it is made with, on the open sheets and on those
+// drawn from their kept pictures alike, also when the dimmer goes back to one shown before.
+TEST_F(Mosaic, EveryRepaintShowsTheDimmerOnEverySheet) {
+    const fs::path& d = dir_.Path();
+    Grid(d, 12, 4);
+    OpenMap map((d / "m.qmf").string());
+    ASSERT_TRUE(map);
+    for (const int dimmer : {255, 100, 255, 40, 100}) {
+        VSK_SetDimmer(*map, dimmer); // false when the dimmer is already set
+        ASSERT_EQ(VSK_GetDimmer(*map), dimmer);
+        const QImage drawn = DrawWhole(*map);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(FirstDifference(Cell(drawn, i % 4, 2 - i / 4),
+                                      SheetPicture(d / ("s" + std::to_string(i) + ".vsk"), dimmer)),
+                      "")
+                << "sheet " << i << ", dimmer " << dimmer;
+    }
+}
+
 // A sheet never opens as a mosaic, so a mosaic naming itself or another mosaic ends.
 TEST_F(Mosaic, SheetsThatAreMosaicsStayEmpty) {
     const fs::path& d = dir_.Path();
