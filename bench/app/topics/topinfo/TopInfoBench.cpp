@@ -17,6 +17,7 @@
 #include "frame/Basis.h"
 #include "frame/ModuleResources.h"
 #include "platform/DeviceContext.h"
+#include "support/GkImageEvent.h"
 #include "tables/DatabaseCodeword.h"
 #include "topics/topinfo/TopInfoDataSource.h"
 #include "topics/topinfo/TopInfoFrame.h"
@@ -45,22 +46,10 @@ constexpr double kNorth0 = 5420000;
 constexpr double kMetresPerPixel = 10;
 
 // Gauss-Krueger metres onto the 1200 x 900 window: 10 m a pixel, north up.
-class ImageEvent : public MapEventInfo {
+class ImageEvent : public BenchSupport::GkImageEvent {
 public:
-    explicit ImageEvent(QImage& image) : dc_(image) {
-        handler = Handler::Paint;
-        canvas = &dc_;
-    }
-    QRect GetClientRect() const override { return QRect(0, 0, kWidth, kHeight); }
-    bool TransformCoords(const Coord& from, Coord& to) const override {
-        to = Coord{VSK_KIND_CLIENTPIXEL, 0, (from.y - kEast0) / kMetresPerPixel,
-                   (kNorth0 - from.x) / kMetresPerPixel};
-        return true;
-    }
-    bool IsScreen() const override { return true; }
-
-private:
-    Platform::ImageDeviceContext dc_;
+    explicit ImageEvent(QImage& image)
+        : GkImageEvent(image, {kEast0, kNorth0, kMetresPerPixel, {kWidth, kHeight}}) {}
 };
 
 // A data set folder with the given tables in DATEN.

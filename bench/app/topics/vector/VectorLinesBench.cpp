@@ -11,6 +11,7 @@
 #include "BoundaryTableWriter.h"
 #include "map/window/MapEvents.h"
 #include "platform/DeviceContext.h"
+#include "support/GkImageEvent.h"
 #include "tables/DatabaseCodeword.h"
 #include "topics/vector/VectorLinePainter.h"
 
@@ -37,24 +38,10 @@ constexpr int kCounts[3] = {20000, 40000, 80000};
 constexpr int kWidths[3] = {4, 3, 2};
 
 // Gauss-Krueger metres and client pixels of the image, both ways, 50 m a pixel, north up.
-class ImageEvent : public MapEventInfo {
+class ImageEvent : public BenchSupport::GkImageEvent {
 public:
-    explicit ImageEvent(QImage& image) : dc_(image) {
-        handler = Handler::Paint;
-        canvas = &dc_;
-    }
-    QRect GetClientRect() const override { return QRect(0, 0, kWidth, kHeight); }
-    bool TransformCoords(const Coord& from, Coord& to) const override {
-        if (from.kind == VSK_KIND_CLIENTPIXEL)
-            to = Coord{VSK_KIND_GK, to.context, kTop - from.y * kMetres, kLeft + from.x * kMetres};
-        else
-            to = Coord{VSK_KIND_CLIENTPIXEL, 0, (from.y - kLeft) / kMetres,
-                       (kTop - from.x) / kMetres};
-        return true;
-    }
-
-private:
-    Platform::ImageDeviceContext dc_;
+    explicit ImageEvent(QImage& image)
+        : GkImageEvent(image, {kLeft, kTop, kMetres, {kWidth, kHeight}}) {}
 };
 
 struct Tables {
