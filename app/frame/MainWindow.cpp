@@ -5,6 +5,7 @@
 #include "platform/PromptService.h"
 #include "platform/Text.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -85,6 +86,15 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
             Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The first request that waits for the window system's answer after the screen image exists (a
+// tree view asks for the mouse position as it paints) would otherwise wait until the window
+// system has taken the image over; done here, that happens behind the rest of the start-up.
+void TMainWindow::PrepareScreenImage() {
+    winId();
+    if (QBackingStore* store = backingStore())
+        store->resize(size());
 }
 
 void TMainWindow::AttachMainMenu() {

@@ -27,6 +27,11 @@ public:
     QMenuBar* menuMain() const { return menu_; }
     void AttachMainMenu();
 
+    // Makes the native window and its screen image at the window's size before it is shown, so
+    // that the window system sets up the shared image while the start-up goes on; the first
+    // paint then need not wait for it.
+    void PrepareScreenImage();
+
     // Whether the window may close: the application's listeners vote, else the user is asked.
     bool FormCloseQuery();
 
