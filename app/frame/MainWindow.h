@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QMenuBar;
 class QStatusBar;
@@ -52,4 +53,5 @@ private:
     QMenuBar* menu_;
     std::unique_ptr<QMenuBar> detachedMenu_;          // owns the menu until it is attached
     std::optional<Qt::WindowStates> stateToHandOver_; // while a new native window is made
+    std::thread screenImagePages_;                    // maps in the screen image's pages
 };
