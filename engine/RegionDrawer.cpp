@@ -317,6 +317,10 @@ struct AheadPlan {
     QSize cell;                  // the zoomed tile's size; empty when the cell is not to be made
     QImage group;                // the new group picture, or null
     uint8_t* cellBits = nullptr; // the cell's first pixel within it
+    // While planning: the new group picture's row and column of groups, and the cell's place in
+    // it.
+    std::pair<int, int> newGroup{-1, -1};
+    QPoint cellOrigin;
 };
 
 // The pictures made of a tile ahead, for the drawing to put and keep as it would its own.
@@ -386,9 +390,10 @@ public:
     }
 
     // What a worker is to make of the tile when it is decoded ahead; called on the drawing's
-    // thread before the workers start. `newGroups` holds the group pictures planned so far.
+    // thread before the workers start. `newGroups` gathers the sizes of the group pictures the
+    // plans ask for, by row and column of groups.
     AheadPlan PlanAhead(int column, int row, QPoint at,
-                        std::map<std::pair<int, int>, QImage>& newGroups) {
+                        std::map<std::pair<int, int>, QSize>& newGroups) {
         AheadPlan plan;
         const Placement p = Place(column, row, at);
         if (!MakesAnywhere() || p.visible.isEmpty() || map_.layerMask == 0)
@@ -400,17 +405,9 @@ public:
             plan.cell = p.size;
             if (group)
                 return plan;
-            auto [it, added] = newGroups.try_emplace({column / groupAcross_, row / groupDown_});
-            if (added)
-                it->second = QImage(GroupSize(column, row), QImage::Format_RGB32);
-            if (it->second.isNull())
-                return plan;
-            // The picture is shared by the plans, so its pixels are reached through a const
-            // function: bits() would copy it.
-            const QPoint origin = CellOrigin(column, row);
-            plan.cellBits = const_cast<uint8_t*>(it->second.constBits()) +
-                            origin.y() * it->second.bytesPerLine() + origin.x() * 4;
-            plan.group = it->second;
+            plan.newGroup = {row / groupDown_, column / groupAcross_};
+            plan.cellOrigin = CellOrigin(column, row);
+            newGroups.try_emplace(plan.newGroup, GroupSize(column, row));
             return plan;
         }
         ForEachBlock(p, [&](const QRect& block, const PreparedTileCache::Key& key) {
@@ -418,6 +415,36 @@ public:
                 plan.blocks.push_back(block);
         });
         return plan;
+    }
+
+    // Makes the new group pictures of the plans, neighbours side by side in slabs where they fill
+    // them, and points each plan at its cell. A plan whose picture cannot be had makes its cell
+    // alone.
+    static void MakeNewGroups(const std::map<std::pair<int, int>, QSize>& newGroups,
+                              std::vector<AheadPlan>& plans) {
+        std::vector<QSize> sizes;
+        for (const auto& [place, size] : newGroups)
+            sizes.push_back(size);
+        std::vector<QImage> pictures = PictureSlabs::Make(sizes);
+        std::map<std::pair<int, int>, QImage> made;
+        size_t i = 0;
+        for (const auto& [place, size] : newGroups) {
+            if (pictures[i].isNull())
+                pictures[i] = QImage(size, QImage::Format_RGB32);
+            made.emplace(place, std::move(pictures[i++]));
+        }
+        for (AheadPlan& plan : plans) {
+            if (plan.newGroup.first < 0)
+                continue;
+            const QImage& group = made.at(plan.newGroup);
+            if (group.isNull())
+                continue;
+            // The picture is shared by the plans, so its pixels are reached through a const
+            // function: bits() would copy it.
+            plan.cellBits = const_cast<uint8_t*>(group.constBits()) +
+                            plan.cellOrigin.y() * group.bytesPerLine() + plan.cellOrigin.x() * 4;
+            plan.group = group;
+        }
     }
 
     // Makes what the plan asks of the decoded tile; called on a worker thread.
@@ -934,8 +961,9 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
     // Pass 2. With pictures looked for first, a tile whose pictures are all kept is drawn
     // without loading it. From the first tile that must be loaded on, that tile and the later
     // ones that must be loaded too are decoded ahead on worker threads when the source allows
-    // it and there are tiles for more than one thread. Ahead of the drawing wait at most two
-    // tiles per thread, and never more than the tile cache's budget.
+    // it and there are tiles for more than one thread; the workers make the tiles' pictures too,
+    // as planned here, and the drawing puts them. Ahead of the drawing wait at most two tiles per
+    // thread, and never more than the tile cache's budget.
     const DrawingShortcuts ways = Shortcuts();
     // What the workers make of each tile they load; unchanged while they run.
     std::vector<AheadPlan> plans;
@@ -949,21 +977,25 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
             for (int c = r == firstR ? firstC + 1 : firstColumn; c <= lastColumn; ++c)
                 if (!marked(c, r) && !(ways.picturesBeforeLoading && drawer.Kept(c, r, at(c, r))))
                     toLoad.emplace_back(c, r);
-        const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), toLoad.size());
+        // Decoding ahead gains little from more threads than half the logical processors: the
+        // threads share the cores' caches and the page tables, and starting one costs about as
+        // much as decoding a tile.
+        const size_t threads =
+            std::min<size_t>(std::max(2u, std::thread::hardware_concurrency() / 2), toLoad.size());
         const size_t ahead =
             std::min<uint64_t>(2 * threads, 0x2000000 / std::max(1u, source.TileBytes()));
         if (threads <= 1 || ahead <= 1)
             return;
-        std::map<std::pair<int, int>, QImage> newGroups;
-        std::vector<bool> withPrevious;
-        for (const auto& [c, r] : toLoad) {
+        std::map<std::pair<int, int>, QSize> newGroups;
+        for (const auto& [c, r] : toLoad)
             plans.push_back(drawer.PlanAhead(c, r, at(c, r), newGroups));
-            // Tiles side by side in a new group picture share its pages.
-            withPrevious.push_back(plans.size() > 1 && plans.back().cellBits &&
-                                   plans.back().group.constBits() ==
-                                       plans[plans.size() - 2].group.constBits() &&
-                                   r == toLoad[plans.size() - 2].second);
-        }
+        TileDrawer::MakeNewGroups(newGroups, plans);
+        // Tiles side by side in a new group picture share its pages.
+        std::vector<bool> withPrevious(plans.size(), false);
+        for (size_t i = 1; i < plans.size(); ++i)
+            withPrevious[i] = plans[i].cellBits &&
+                              plans[i].group.constBits() == plans[i - 1].group.constBits() &&
+                              toLoad[i].second == toLoad[i - 1].second;
         loader.emplace(
             source, std::move(toLoad), std::move(withPrevious),
             [&drawer, &plans](size_t i, const uint8_t* bytes) {
