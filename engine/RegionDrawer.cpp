@@ -651,10 +651,13 @@ private:
                 if (!group)
                     return true; // larger than the whole budget
             }
-            // A cell written ahead into this very picture is in place already.
+            // A cell written ahead into this very picture is in place already. The picture may
+            // be shared with the plans of a drawing, which write its other cells: it is written
+            // as it stands, as they do, never copied first as scanLine() would.
             if (group->image.constBits() != made.constBits())
                 for (int y = 0; y < cell.height(); ++y)
-                    std::memcpy(group->image.scanLine(cell.top() + y) + size_t(cell.left()) * 4,
+                    std::memcpy(const_cast<uchar*>(group->image.constScanLine(cell.top() + y)) +
+                                    size_t(cell.left()) * 4,
                                 made.constScanLine(from.y() + y) + size_t(from.x()) * 4,
                                 size_t(cell.width()) * 4);
             group->cells |= bit;
@@ -845,6 +848,8 @@ private:
                 {
                     const std::lock_guard lock(lock_);
                     done_[i] = Done{true, std::move(tile)};
+                    if (stop_)
+                        return;
                 }
                 changed_.notify_all();
             }

@@ -568,3 +568,117 @@ TEST(Draw, VeryManyTilesAreDrawnInOnePassInOrder) {
         EXPECT_EQ(bad, 0) << (abort ? "stopped after the first tile" : "whole map");
     }
 }
+
+namespace {
+// After `after` calls, drops every picture and tile of the source as closing its map or
+// switching a layer does, while the workers still decode and make pictures; then stops the
+// drawing or lets it go on.
+class DropWhileDrawing : public Engine::AbortQuery {
+public:
+    DropWhileDrawing(const Engine::RasterSource* source, int after, bool stop)
+        : source_(source), after_(after), stop_(stop) {}
+    bool ShouldStop() override {
+        if (++calls_ != after_)
+            return false;
+        Engine::PreparedTileCache::Process().PurgeSource(source_);
+        Engine::TileCache::Process().PurgeSource(source_);
+        return stop_;
+    }
+
+private:
+    const Engine::RasterSource* source_;
+    int calls_ = 0;
+    const int after_;
+    const bool stop_;
+};
+} // namespace
+
+// The workers that decode tiles ahead make their pictures too, straight into new group pictures
+// laid in shared slabs where the view is large: a first view draws the pixels of the plain way
+// at zooms with groups of several sizes and with blocks, after changes of colours and quality,
+// and again from the pictures it kept, also when a scroll finds groups half made, when the
+// pictures and tiles are dropped while the workers run, and when the drawing stops and the map is
+// closed and opened again.
+TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
+    TestSupport::TempDir dir;
+    auto spec = Spec(Form::C, Coding::Bzip2, 8, 1400, 900);
+    spec.tileWidth = 64;
+    spec.tileHeight = 32;
+    spec.layers = {{0x0F, 1, 15, "Wege"}, {0xF0, 16, 240, "Flaechen"}};
+    const std::string path = Save(dir, VskFixture::Write(spec).bytes);
+    auto map = std::make_unique<OpenMap>(path);
+    ASSERT_TRUE(*map);
+    const auto source = [&] { return Engine::MapHandle::Find(**map)->source.get(); };
+    const auto drop = [&] {
+        Engine::PreparedTileCache::Process().PurgeSource(source());
+        Engine::TileCache::Process().PurgeSource(source());
+    };
+    const int w = 1100, h = 600;
+    const RECT dest{0, 0, w, h};
+    const auto plain = [&](int x, int y) {
+        Engine::Shortcuts() = {
+            .keepPictures = false, .picturesBeforeLoading = false, .decodeAhead = false};
+        Engine::TileCache::Process().PurgeSource(source());
+        QImage image = Draw(**map, Blank(w, h), dest, x, y);
+        Engine::Shortcuts() = {};
+        return image;
+    };
+    const auto withAbort = [&](Engine::AbortQuery& abort, int x, int y) {
+        QImage target = Blank(w, h);
+        Platform::ImageDeviceContext dc(target);
+        Engine::DrawRegion(*Engine::MapHandle::Find(**map), dc, dest, nullptr, x, y, &abort);
+        return target;
+    };
+
+    const struct {
+        double zoom;
+        int dimmer;
+        DWORD layers;
+        bool highQuality;
+        int x, y;
+        bool cold; // else the view scrolls over pictures the one before made
+    } steps[] = {
+        {1, 255, 3, false, 30, 10, true},    {1, 255, 3, false, 200, 150, false},
+        {0.25, 255, 3, false, 0, 0, true},   {0.5, 255, 3, false, 20, 6, true},
+        {1.5, 255, 3, false, 50, 40, true},  {2, 128, 3, false, 700, 300, true},
+        {2, 255, 1, false, 900, 500, false}, {2, 255, 3, true, 100, 50, true},
+        {5, 255, 3, false, 1000, 900, true}, {9, 255, 2, true, 3000, 2000, true},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        SetZoom(**map, step.zoom);
+        VSK_SetDimmer(**map, step.dimmer);
+        VSK_SetLayerActivation(**map, step.layers);
+        VSK_SetHighQuality(**map, step.highQuality);
+        if (step.cold)
+            drop();
+        const QImage ahead = Draw(**map, Blank(w, h), dest, step.x, step.y);
+        Engine::TileCache::Process().PurgeSource(source());
+        const QImage kept = Draw(**map, Blank(w, h), dest, step.x, step.y);
+        const QImage want = plain(step.x, step.y);
+        EXPECT_EQ(Differences(ahead, want), 0);
+        EXPECT_EQ(Differences(kept, want), 0);
+    }
+
+    SetZoom(**map, 1);
+    VSK_SetDimmer(**map, 255);
+    VSK_SetLayerActivation(**map, 3);
+    VSK_SetHighQuality(**map, FALSE);
+    const QImage want = plain(30, 10);
+    for (int after : {1, 5, 20}) {
+        SCOPED_TRACE(testing::Message() << "dropped after tile " << after);
+        drop();
+        DropWhileDrawing dropping(source(), after, false);
+        EXPECT_EQ(Differences(withAbort(dropping, 30, 10), want), 0);
+        Engine::TileCache::Process().PurgeSource(source());
+        EXPECT_EQ(Differences(Draw(**map, Blank(w, h), dest, 30, 10), want), 0);
+
+        drop();
+        DropWhileDrawing stopping(source(), after, true);
+        withAbort(stopping, 30, 10);
+        map = std::make_unique<OpenMap>(path);
+        ASSERT_TRUE(*map);
+        EXPECT_EQ(Differences(Draw(**map, Blank(w, h), dest, 30, 10), want), 0);
+    }
+}
