@@ -546,6 +546,9 @@ public:
             }
     }
 
+    // Forgets the group picture looked up last, for when the caches may have changed.
+    void ForgetGroup() { lastGroup_.reset(); }
+
 private:
     struct Placement {
         int column, row;
@@ -934,7 +937,15 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
     TileCache& cache = TileCache::Process();
     const int64_t columns = lastColumn - firstColumn + 1;
     const int64_t count = columns * (lastRow - firstRow + 1);
-    const auto stop = [&] { return abort && abort->ShouldStop(); };
+    // The host answers the abort query as it likes, drawing other maps or dropping pictures:
+    // the drawer forgets the group picture it remembered, which may be gone.
+    const auto stop = [&] {
+        if (!abort)
+            return false;
+        const bool stops = abort->ShouldStop();
+        drawer.ForgetGroup();
+        return stops;
+    };
 
     // Pass 1 draws what the cache holds and marks it; pass 2 loads and draws the rest.
     std::vector<bool> drawn;

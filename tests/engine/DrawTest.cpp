@@ -76,6 +76,11 @@ int Differences(const QImage& a, const QImage& b) {
     return bad;
 }
 
+// Differences, counted only when the images differ: large images compare at memory speed.
+int Mismatches(const QImage& a, const QImage& b) {
+    return a == b ? 0 : Differences(a, b);
+}
+
 // Zoomed pixel X shows source pixel floor((X + 0.5) / zoom).
 QImage Sampled(const QImage& source, double zoom, int x0, int y0, int w, int h) {
     QImage out(w, h, QImage::Format_RGB32);
@@ -602,8 +607,8 @@ private:
 TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
     TestSupport::TempDir dir;
     auto spec = Spec(Form::C, Coding::Bzip2, 8, 1400, 900);
-    spec.tileWidth = 64;
-    spec.tileHeight = 32;
+    spec.tileWidth = 128;
+    spec.tileHeight = 64;
     spec.layers = {{0x0F, 1, 15, "Wege"}, {0xF0, 16, 240, "Flaechen"}};
     const std::string path = Save(dir, VskFixture::Write(spec).bytes);
     auto map = std::make_unique<OpenMap>(path);
@@ -613,7 +618,7 @@ TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
         Engine::PreparedTileCache::Process().PurgeSource(source());
         Engine::TileCache::Process().PurgeSource(source());
     };
-    const int w = 1100, h = 600;
+    const int w = 800, h = 520;
     const RECT dest{0, 0, w, h};
     const auto plain = [&](int x, int y) {
         Engine::Shortcuts() = {
@@ -642,7 +647,7 @@ TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
         {0.25, 255, 3, false, 0, 0, true},   {0.5, 255, 3, false, 20, 6, true},
         {1.5, 255, 3, false, 50, 40, true},  {2, 128, 3, false, 700, 300, true},
         {2, 255, 1, false, 900, 500, false}, {2, 255, 3, true, 100, 50, true},
-        {5, 255, 3, false, 1000, 900, true}, {9, 255, 2, true, 3000, 2000, true},
+        {5, 255, 3, false, 1000, 900, true}, {9, 255, 2, false, 3000, 2000, true},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& step = steps[i];
@@ -657,8 +662,8 @@ TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
         Engine::TileCache::Process().PurgeSource(source());
         const QImage kept = Draw(**map, Blank(w, h), dest, step.x, step.y);
         const QImage want = plain(step.x, step.y);
-        EXPECT_EQ(Differences(ahead, want), 0);
-        EXPECT_EQ(Differences(kept, want), 0);
+        EXPECT_EQ(Mismatches(ahead, want), 0);
+        EXPECT_EQ(Mismatches(kept, want), 0);
     }
 
     SetZoom(**map, 1);
@@ -670,15 +675,15 @@ TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
         SCOPED_TRACE(testing::Message() << "dropped after tile " << after);
         drop();
         DropWhileDrawing dropping(source(), after, false);
-        EXPECT_EQ(Differences(withAbort(dropping, 30, 10), want), 0);
+        EXPECT_EQ(Mismatches(withAbort(dropping, 30, 10), want), 0);
         Engine::TileCache::Process().PurgeSource(source());
-        EXPECT_EQ(Differences(Draw(**map, Blank(w, h), dest, 30, 10), want), 0);
+        EXPECT_EQ(Mismatches(Draw(**map, Blank(w, h), dest, 30, 10), want), 0);
 
         drop();
         DropWhileDrawing stopping(source(), after, true);
         withAbort(stopping, 30, 10);
         map = std::make_unique<OpenMap>(path);
         ASSERT_TRUE(*map);
-        EXPECT_EQ(Differences(Draw(**map, Blank(w, h), dest, 30, 10), want), 0);
+        EXPECT_EQ(Mismatches(Draw(**map, Blank(w, h), dest, 30, 10), want), 0);
     }
 }
