@@ -81,6 +81,29 @@ int Mismatches(const QImage& a, const QImage& b) {
     return a == b ? 0 : Differences(a, b);
 }
 
+// A bzip2 map of 8-bit values in two layers, in tiles of the given size.
+VskFixture::MapSpec LayeredBzip2Map(int width, int height, int tileWidth, int tileHeight) {
+    auto spec = Spec(Form::C, Coding::Bzip2, 8, width, height);
+    spec.tileWidth = tileWidth;
+    spec.tileHeight = tileHeight;
+    spec.layers = {{0x0F, 1, 15, "Wege"}, {0xF0, 16, 240, "Flaechen"}};
+    return spec;
+}
+
+// The settings a drawing depends on.
+struct Look {
+    double zoom;
+    int dimmer;
+    DWORD layers;
+    bool highQuality;
+    void Apply(VSK_MapHandle map) const {
+        SetZoom(map, zoom);
+        VSK_SetDimmer(map, dimmer);
+        VSK_SetLayerActivation(map, layers);
+        VSK_SetHighQuality(map, highQuality);
+    }
+};
+
 // Zoomed pixel X shows source pixel floor((X + 0.5) / zoom).
 QImage Sampled(const QImage& source, double zoom, int x0, int y0, int w, int h) {
     QImage out(w, h, QImage::Format_RGB32);
@@ -505,34 +528,26 @@ TEST(Draw, BlockAndGroupPicturesMeetWithoutSeams) {
 // draws each picture on its own, through the painter onto a target the direct copy does not serve.
 TEST(Draw, ShortcutsDrawThePixelsOfThePlainWay) {
     TestSupport::TempDir dir;
-    auto spec = Spec(Form::C, Coding::Bzip2, 8, 700, 450);
-    spec.tileWidth = 64;
-    spec.tileHeight = 32;
-    spec.layers = {{0x0F, 1, 15, "Wege"}, {0xF0, 16, 240, "Flaechen"}};
-    OpenMap map(Save(dir, VskFixture::Write(spec).bytes));
+    OpenMap map(Save(dir, VskFixture::Write(LayeredBzip2Map(700, 450, 64, 32)).bytes));
     ASSERT_TRUE(map);
     const Engine::RasterSource* source = Engine::MapHandle::Find(*map)->source.get();
     const struct {
-        double zoom;
-        int dimmer;
-        DWORD layers;
-        bool highQuality;
+        Look look;
         int x, y;
     } steps[] = {
-        {1, 255, 3, false, 0, 0},     {1, 255, 3, false, 37, 21},   {0.5, 255, 3, false, 10, 5},
-        {0.125, 255, 3, false, 0, 0}, {5, 255, 3, false, 700, 300}, {5, 128, 3, false, 900, 350},
-        {5, 255, 3, false, 700, 300}, {2, 255, 1, false, 100, 50},  {2, 255, 3, true, 100, 50},
-        {0.5, 255, 3, true, 3, 7},    {5, 0, 3, true, 1000, 20},    {1, 255, 0, false, 0, 0},
-        {1, 255, 3, false, 37, 21},
+        {{1, 255, 3, false}, 0, 0},     {{1, 255, 3, false}, 37, 21},
+        {{0.5, 255, 3, false}, 10, 5},  {{0.125, 255, 3, false}, 0, 0},
+        {{5, 255, 3, false}, 700, 300}, {{5, 128, 3, false}, 900, 350},
+        {{5, 255, 3, false}, 700, 300}, {{2, 255, 1, false}, 100, 50},
+        {{2, 255, 3, true}, 100, 50},   {{0.5, 255, 3, true}, 3, 7},
+        {{5, 0, 3, true}, 1000, 20},    {{1, 255, 0, false}, 0, 0},
+        {{1, 255, 3, false}, 37, 21},
     };
     const RECT dest{0, 0, 200, 150};
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& step = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i);
-        SetZoom(*map, step.zoom);
-        VSK_SetDimmer(*map, step.dimmer);
-        VSK_SetLayerActivation(*map, step.layers);
-        VSK_SetHighQuality(*map, step.highQuality);
+        step.look.Apply(*map);
 
         // Every other step finds the pictures but not the tiles.
         if (i % 2)
@@ -606,11 +621,8 @@ private:
 // closed and opened again.
 TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
     TestSupport::TempDir dir;
-    auto spec = Spec(Form::C, Coding::Bzip2, 8, 1400, 900);
-    spec.tileWidth = 128;
-    spec.tileHeight = 64;
-    spec.layers = {{0x0F, 1, 15, "Wege"}, {0xF0, 16, 240, "Flaechen"}};
-    const std::string path = Save(dir, VskFixture::Write(spec).bytes);
+    const std::string path =
+        Save(dir, VskFixture::Write(LayeredBzip2Map(1400, 900, 128, 64)).bytes);
     auto map = std::make_unique<OpenMap>(path);
     ASSERT_TRUE(*map);
     const auto source = [&] { return Engine::MapHandle::Find(**map)->source.get(); };
@@ -636,26 +648,20 @@ TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
     };
 
     const struct {
-        double zoom;
-        int dimmer;
-        DWORD layers;
-        bool highQuality;
+        Look look;
         int x, y;
         bool cold; // else the view scrolls over pictures the one before made
     } steps[] = {
-        {1, 255, 3, false, 30, 10, true},    {1, 255, 3, false, 200, 150, false},
-        {0.25, 255, 3, false, 0, 0, true},   {0.5, 255, 3, false, 20, 6, true},
-        {1.5, 255, 3, false, 50, 40, true},  {2, 128, 3, false, 700, 300, true},
-        {2, 255, 1, false, 900, 500, false}, {2, 255, 3, true, 100, 50, true},
-        {5, 255, 3, false, 1000, 900, true}, {9, 255, 2, false, 3000, 2000, true},
+        {{1, 255, 3, false}, 30, 10, true},    {{1, 255, 3, false}, 200, 150, false},
+        {{0.25, 255, 3, false}, 0, 0, true},   {{0.5, 255, 3, false}, 20, 6, true},
+        {{1.5, 255, 3, false}, 50, 40, true},  {{2, 128, 3, false}, 700, 300, true},
+        {{2, 255, 1, false}, 900, 500, false}, {{2, 255, 3, true}, 100, 50, true},
+        {{5, 255, 3, false}, 1000, 900, true}, {{9, 255, 2, false}, 3000, 2000, true},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& step = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i);
-        SetZoom(**map, step.zoom);
-        VSK_SetDimmer(**map, step.dimmer);
-        VSK_SetLayerActivation(**map, step.layers);
-        VSK_SetHighQuality(**map, step.highQuality);
+        step.look.Apply(**map);
         if (step.cold)
             drop();
         const QImage ahead = Draw(**map, Blank(w, h), dest, step.x, step.y);
@@ -666,10 +672,7 @@ TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
         EXPECT_EQ(Mismatches(kept, want), 0);
     }
 
-    SetZoom(**map, 1);
-    VSK_SetDimmer(**map, 255);
-    VSK_SetLayerActivation(**map, 3);
-    VSK_SetHighQuality(**map, FALSE);
+    Look{1, 255, 3, false}.Apply(**map);
     const QImage want = plain(30, 10);
     for (int after : {1, 5, 20}) {
         SCOPED_TRACE(testing::Message() << "dropped after tile " << after);
