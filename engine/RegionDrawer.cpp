@@ -978,7 +978,7 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
     // without loading it. From the first tile that must be loaded on, that tile and the later
     // ones that must be loaded too are decoded ahead on worker threads when the source allows
     // it and there are tiles for more than one thread; the workers make the tiles' pictures too,
-    // as planned here, and the drawing puts them. Ahead of the drawing wait at most two tiles per
+    // as planned here, and the drawing puts them. Ahead of the drawing wait at most four tiles per
     // thread, and never more than the tile cache's budget.
     const DrawingShortcuts ways = Shortcuts();
     // What the workers make of each tile they load; unchanged while they run.
@@ -999,7 +999,7 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
         const size_t threads =
             std::min<size_t>(std::max(2u, std::thread::hardware_concurrency() / 2), toLoad.size());
         const size_t ahead =
-            std::min<uint64_t>(2 * threads, 0x2000000 / std::max(1u, source.TileBytes()));
+            std::min<uint64_t>(4 * threads, 0x2000000 / std::max(1u, source.TileBytes()));
         if (threads <= 1 || ahead <= 1)
             return;
         std::map<std::pair<int, int>, QSize> newGroups;
