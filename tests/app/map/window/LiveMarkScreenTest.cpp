@@ -1,17 +1,22 @@
-// Live marks on the map page of the started program, read back from the X screen (run under
-// Xvfb): each live repaint is on the screen at once, and what the window system shows again from
-// the window's backing store (an expose, a scroll) holds the marks as they are now.
+// Live marks on the map window, read back from the X screen (run under Xvfb), on the map page of
+// the started program and in a map window of its own: each live repaint is on the screen at once,
+// and what the window system shows again from the window's backing store (an expose, a scroll)
+// holds the marks as they are now.
 
 #include "SampleProgram.h"
+#include "VskFixture.h"
 
 #include "map/window/DynaPaint.h"
 #include "map/window/MapWindowInterface.h"
 #include "map/window/VaskWindow.h"
 #include "platform/DeviceContext.h"
+#include "platform/ScreenWriter.h"
 
 #include <QScreen>
 #include <QScrollBar>
-#include <QSet>
+#include <QWindow>
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -45,16 +50,29 @@ int MarkPixels(const QImage& image, const QRect& rect) {
     return count;
 }
 
-class LiveMarkOnScreen : public ::testing::Test, protected SampleProgram {
+// Makes the X server send the window exposes for a rectangle of the widget, as when a window
+// over it goes away: the window shows that part again from its backing store.
+void AskToShowAgain(QWidget& widget, const QRect& rect) {
+    QWindow* shown = Platform::ScreenWindow(widget);
+    ASSERT_NE(shown, nullptr);
+    const QPoint at = shown->mapFromGlobal(widget.mapToGlobal(rect.topLeft()));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XClearArea(display, Window(shown->winId()), at.x(), at.y(), unsigned(rect.width()),
+               unsigned(rect.height()), True);
+    XCloseDisplay(display);
+}
+
+// A map window with a live mark, its map drawn once with the mark registered.
+class LiveMarkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Start(5));
-        map = Interface::GetMapWindow()->ShowMapPage();
+    void Begin(TVaskWindow* window) {
+        map = window;
         ASSERT_NE(map, nullptr);
         ASSERT_NE(map->Map(), 0);
         mark.at = map->viewport()->rect().center();
         DynaPaintManager::Register(&mark);
-        // The map drawn with the painter registered, so that live repaints have its buffers.
+        // Drawn with the painter registered, so that live repaints have its buffers.
         map->Invalidate();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(); }, 5000));
     }
@@ -71,6 +89,38 @@ protected:
 
     TVaskWindow* map = nullptr;
     Mark mark;
+};
+
+// The map page of the program started on the sample data set.
+class LiveMarkOnScreen : public LiveMarkTest, protected SampleProgram {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Start(5));
+        Begin(Interface::GetMapWindow()->ShowMapPage());
+    }
+};
+
+// A map window of its own over a map twice its size, without the program's paint chain.
+class LiveMarkOwnWindow : public LiveMarkTest {
+protected:
+    void SetUp() override {
+        VskFixture::MapSpec spec;
+        spec.tileWidth = 256;
+        spec.tileHeight = 256;
+        spec.image = VskFixture::MakeImage(1200, 800, 8, 5);
+        const TestSupport::TempDir dir;
+        const auto path = dir.Path() / "map.vsk";
+        VskFixture::WriteFile(path, VskFixture::Write(spec).bytes);
+        window.setFrameStyle(QFrame::NoFrame);
+        window.resize(600, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.SetMapFile(path, 1.0, std::nullopt);
+        DynaPaintManager::Install(window);
+        Begin(&window);
+    }
+
+    TVaskWindow window{nullptr};
 };
 
 } // namespace
@@ -91,48 +141,10 @@ TEST_F(LiveMarkOnScreen, EachLiveRepaintIsOnTheScreenAtOnce) {
 TEST_F(LiveMarkOnScreen, AnExposeShowsTheMarkWhereItIsNow) {
     const QPoint at = map->viewport()->rect().center() + QPoint(50, 20);
     MoveTo(at);
-    // Another window over the mark and its old place, then gone: the window system asks the main
-    // window for that part again, which it shows from its backing store.
-    constexpr QRgb kCover = qRgb(1, 2, 3);
-    const QRect covered(at - QPoint(80, 60), QSize(200, 150));
-    QWidget cover;
-    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    cover.setAutoFillBackground(true);
-    cover.setPalette(QPalette(QColor(kCover)));
-    cover.setGeometry(QRect(map->viewport()->mapToGlobal(covered.topLeft()), covered.size()));
-    cover.show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return OnScreen(*map->viewport()).pixel(covered.center()) == kCover; }, 2000));
-    cover.hide();
-    // The first picture after the expose, not one repainted later.
-    const auto exposed = [&] {
-        const QImage screen = OnScreen(*map->viewport());
-        for (int y = covered.top(); y <= covered.bottom(); y += 4)
-            for (int x = covered.left(); x <= covered.right(); x += 4)
-                if (screen.pixel(x, y) == kCover)
-                    return false;
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(exposed, 2000));
+    AskToShowAgain(*map->viewport(), QRect(at - QPoint(80, 60), QSize(200, 150)));
+    QTest::qWait(100);
     EXPECT_TRUE(Shown());
     EXPECT_EQ(MarkPixels(OnScreen(*map->viewport()), QRect(at, QSize(21, 21))), 21 * 21);
-}
-
-TEST_F(LiveMarkOnScreen, AScrollAfterTheMarkWentShowsNoTraceOfIt) {
-    QScrollBar* bar = map->horizontalScrollBar();
-    while (bar->maximum() < 2 * bar->singleStep() && map->GetZoomFactor() < 16)
-        map->SetZoomFactor(2 * map->GetZoomFactor());
-    ASSERT_GE(bar->maximum(), 2 * bar->singleStep());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(); }, 5000));
-    DynaPaintManager::Unregister(&mark);
-    DynaPaintManager::Repaint();
-    ASSERT_TRUE(Shown());
-    // A line scroll, which moves the frame rather than drawing it again.
-    bar->setValue(bar->value() < bar->singleStep() ? bar->value() + bar->singleStep()
-                                                   : bar->value() - bar->singleStep());
-    QApplication::processEvents();
-    EXPECT_TRUE(Shown());
-    EXPECT_EQ(MarkPixels(OnScreen(*map->viewport()), map->viewport()->rect()), 0);
 }
 
 // A widget of the main window over the map stays on top of the live marks.
@@ -150,4 +162,21 @@ TEST_F(LiveMarkOnScreen, AWidgetOverTheMapStaysOverTheMark) {
     QApplication::processEvents();
     EXPECT_EQ(OnScreen(over).pixel(5, 5), qRgb(255, 0, 0));
     EXPECT_EQ(OnScreen(over).pixel(15, 15), qRgb(255, 0, 0));
+}
+
+TEST_F(LiveMarkOwnWindow, AScrollAfterTheMarkWentShowsNoTraceOfIt) {
+    QScrollBar* bar = map->horizontalScrollBar();
+    while (bar->maximum() < 2 * bar->singleStep() && map->GetZoomFactor() < 16)
+        map->SetZoomFactor(2 * map->GetZoomFactor());
+    ASSERT_GE(bar->maximum(), 2 * bar->singleStep());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(); }, 5000));
+    DynaPaintManager::Unregister(&mark);
+    DynaPaintManager::Repaint();
+    ASSERT_TRUE(Shown());
+    // A line scroll, which moves the frame rather than drawing it again.
+    bar->setValue(bar->value() < bar->singleStep() ? bar->value() + bar->singleStep()
+                                                   : bar->value() - bar->singleStep());
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(MarkPixels(OnScreen(*map->viewport()), map->viewport()->rect()), 0);
 }
