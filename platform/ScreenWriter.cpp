@@ -19,12 +19,12 @@ namespace Platform {
 
 namespace {
 
+#ifdef TALVORA_HAVE_XCB
+
 // The widget whose native window shows the widget.
 QWidget* NativeOf(QWidget& widget) {
     return widget.isWindow() || widget.internalWinId() ? &widget : widget.nativeParentWidget();
 }
-
-#ifdef TALVORA_HAVE_XCB
 
 // Whether the rectangle (in the widget's coordinates) lies inside the widget and its parents up
 // to the native one, and under no other widget drawn into the same native window: a child of the
@@ -143,11 +143,6 @@ bool Put(xcb_connection_t* connection, xcb_window_t window, const QImage& image,
 #endif
 
 } // namespace
-
-QWindow* ScreenWindow(QWidget& widget) {
-    QWidget* native = NativeOf(widget);
-    return native ? native->windowHandle() : nullptr;
-}
 
 bool WriteToScreen(QWidget& widget, const QImage& image, const QRect& source, const QPoint& at) {
 #ifdef TALVORA_HAVE_XCB

@@ -6,15 +6,13 @@
 // nothing.
 //
 // What is written this way is not in the window's backing store: where the window system shows
-// the backing store again (an expose, a scroll of the backing store, a move of the widget), it
-// shows what was painted there before. The caller repaints those parts through the ordinary
-// paint before that (see TVaskWindow::ShowNow).
+// the backing store again without a paint, it shows what was painted there before. The caller
+// repaints those parts through the ordinary paint soon after (see TVaskWindow::ShowNow).
 
 class QImage;
 class QPoint;
 class QRect;
 class QWidget;
-class QWindow;
 
 namespace Platform {
 
@@ -23,9 +21,5 @@ namespace Platform {
 // unexposed widget, a scaled screen, a window of another pixel layout, or a part of the rectangle
 // outside the widget or under another widget.
 bool WriteToScreen(QWidget& widget, const QImage& image, const QRect& source, const QPoint& at);
-
-// The window whose exposes show the widget's part of the backing store (its native parent's
-// window), or null.
-QWindow* ScreenWindow(QWidget& widget);
 
 } // namespace Platform

@@ -443,21 +443,13 @@ void TVaskWindow::ShowNow(const QRect& rect) {
         return;
     }
     unsettled_ |= r;
-    if (QWindow* shown = Platform::ScreenWindow(*viewport()); shown != exposeWatched_) {
-        if (exposeWatched_)
-            exposeWatched_->removeEventFilter(this);
-        exposeWatched_ = shown;
-        shown->installEventFilter(this);
-    }
     if (!settle_.isActive())
         settle_.start();
 }
 
-// A window that is not shown keeps the rectangle: showing it again repaints it whole, and an expose
-// settles it first.
+// A window that is not shown keeps the rectangle: showing it again repaints it whole.
 void TVaskWindow::Settle() {
-    if (unsettled_.isEmpty() || !viewport()->isVisible() || !exposeWatched_ ||
-        !exposeWatched_->isExposed())
+    if (unsettled_.isEmpty() || !viewport()->isVisible())
         return;
     const QRect rect = unsettled_;
     unsettled_ = QRect();
@@ -651,8 +643,7 @@ void TVaskWindow::scrollContentsBy(int dx, int dy) {
 // painting would draw there again: the default paint chain, no overlay, no drawing made outside
 // a paint, and an OnPaint that follows the map (or none). When paints go onto the screen, the
 // whole window is shown again, the kept part copied from the frame once; otherwise the screen
-// moves its own pixels and only the strips are shown, as the frame must be unwrapped first. The
-// screen's pixels move only where its backing store holds what is shown (nothing unsettled).
+// moves its own pixels and only the strips are shown, as the frame must be unwrapped first.
 bool TVaskWindow::ShiftFrame(int dx, int dy) {
     const QRect client = viewport()->rect();
     if (backing_.size() != client.size() || drawnOutsidePaint_ || overlayList_ ||
@@ -665,7 +656,7 @@ bool TVaskWindow::ShiftFrame(int dx, int dy) {
     valid_ = valid_.translated(dx, dy).intersected(client);
     shifted_ = true;
     uncovered_ += qint64(std::abs(dx)) * client.height() + qint64(std::abs(dy)) * client.width();
-    if (paintedOnScreen_ || !unsettled_.isEmpty())
+    if (paintedOnScreen_)
         viewport()->update();
     else
         viewport()->scroll(dx, dy);
@@ -728,9 +719,6 @@ void TVaskWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TVaskWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Before the window shows its backing store again.
-    if (watched == exposeWatched_ && event->type() == QEvent::Expose)
-        Settle();
     const int bar = watched == horizontalScrollBar() ? 0 : watched == verticalScrollBar() ? 1 : -1;
     if (bar >= 0) {
         if (event->type() == QEvent::MouseButtonPress) {

@@ -10,8 +10,8 @@
 #include "map/window/MapWindowInterface.h"
 #include "map/window/VaskWindow.h"
 #include "platform/DeviceContext.h"
-#include "platform/ScreenWriter.h"
 
+#include <QBackingStore>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
@@ -53,8 +53,9 @@ int MarkPixels(const QImage& image, const QRect& rect) {
 // Makes the X server send the window exposes for a rectangle of the widget, as when a window
 // over it goes away: the window shows that part again from its backing store.
 void AskToShowAgain(QWidget& widget, const QRect& rect) {
-    QWindow* shown = Platform::ScreenWindow(widget);
-    ASSERT_NE(shown, nullptr);
+    QWidget* native = widget.nativeParentWidget();
+    ASSERT_NE(native, nullptr);
+    QWindow* shown = native->windowHandle();
     const QPoint at = shown->mapFromGlobal(widget.mapToGlobal(rect.topLeft()));
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -138,15 +139,6 @@ TEST_F(LiveMarkOnScreen, EachLiveRepaintIsOnTheScreenAtOnce) {
     }
 }
 
-TEST_F(LiveMarkOnScreen, AnExposeShowsTheMarkWhereItIsNow) {
-    const QPoint at = map->viewport()->rect().center() + QPoint(50, 20);
-    MoveTo(at);
-    AskToShowAgain(*map->viewport(), QRect(at - QPoint(80, 60), QSize(200, 150)));
-    QTest::qWait(100);
-    EXPECT_TRUE(Shown());
-    EXPECT_EQ(MarkPixels(OnScreen(*map->viewport()), QRect(at, QSize(21, 21))), 21 * 21);
-}
-
 // A widget of the main window over the map stays on top of the live marks.
 TEST_F(LiveMarkOnScreen, AWidgetOverTheMapStaysOverTheMark) {
     const QPoint at = map->viewport()->rect().center() + QPoint(-40, 10);
@@ -179,4 +171,27 @@ TEST_F(LiveMarkOwnWindow, AScrollAfterTheMarkWentShowsNoTraceOfIt) {
     QApplication::processEvents();
     EXPECT_TRUE(Shown());
     EXPECT_EQ(MarkPixels(OnScreen(*map->viewport()), map->viewport()->rect()), 0);
+}
+
+TEST_F(LiveMarkOwnWindow, AnExposeShowsTheMarkWhereItIsNow) {
+    const QPoint at = map->viewport()->rect().center() + QPoint(50, 20);
+    MoveTo(at);
+    AskToShowAgain(*map->viewport(), QRect(at - QPoint(80, 60), QSize(200, 150)));
+    QTest::qWait(100);
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(MarkPixels(OnScreen(*map->viewport()), QRect(at, QSize(21, 21))), 21 * 21);
+}
+
+// What went straight onto the screen reaches the window's backing store soon after, so that
+// whatever shows the backing store again without a paint shows the mark where it is.
+TEST_F(LiveMarkOwnWindow, TheBackingStoreCatchesUpWithTheMarks) {
+    const QPoint at = map->viewport()->rect().center() + QPoint(-70, 40);
+    MoveTo(at);
+    QTest::qWait(TVaskWindow::kSettleMs + 250);
+    QWidget* top = map->window();
+    top->backingStore()->flush(
+        QRegion(QRect(map->viewport()->mapTo(top, QPoint()), map->viewport()->size())),
+        top->windowHandle());
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(MarkPixels(OnScreen(*map->viewport()), QRect(at, QSize(21, 21))), 21 * 21);
 }
