@@ -119,6 +119,8 @@ protected:
         window.SetMapFile(path, 1.0, std::nullopt);
         DynaPaintManager::Install(window);
         Begin(&window);
+        // Once the window's own late repaints (its activation) are done.
+        QTest::qWait(500);
     }
 
     TVaskWindow window{nullptr};
