@@ -443,11 +443,21 @@ void TVaskWindow::ShowNow(const QRect& rect) {
         return;
     }
     unsettled_ |= r;
+    // The window whose exposes show this part of the backing store.
+    QWidget* native = viewport()->nativeParentWidget();
+    if (QWindow* shown = native ? native->windowHandle() : nullptr; shown != exposeWatched_) {
+        if (exposeWatched_)
+            exposeWatched_->removeEventFilter(this);
+        exposeWatched_ = shown;
+        if (shown)
+            shown->installEventFilter(this);
+    }
     if (!settle_.isActive())
         settle_.start();
 }
 
-// A window that is not shown keeps the rectangle: showing it again repaints it whole.
+// A window that is not shown keeps the rectangle: showing it again repaints it whole, and an
+// expose settles it first.
 void TVaskWindow::Settle() {
     if (unsettled_.isEmpty() || !viewport()->isVisible())
         return;
@@ -643,7 +653,8 @@ void TVaskWindow::scrollContentsBy(int dx, int dy) {
 // painting would draw there again: the default paint chain, no overlay, no drawing made outside
 // a paint, and an OnPaint that follows the map (or none). When paints go onto the screen, the
 // whole window is shown again, the kept part copied from the frame once; otherwise the screen
-// moves its own pixels and only the strips are shown, as the frame must be unwrapped first.
+// moves its own pixels and only the strips are shown, as the frame must be unwrapped first. The
+// screen's pixels move only where its backing store holds what is shown (nothing unsettled).
 bool TVaskWindow::ShiftFrame(int dx, int dy) {
     const QRect client = viewport()->rect();
     if (backing_.size() != client.size() || drawnOutsidePaint_ || overlayList_ ||
@@ -656,7 +667,7 @@ bool TVaskWindow::ShiftFrame(int dx, int dy) {
     valid_ = valid_.translated(dx, dy).intersected(client);
     shifted_ = true;
     uncovered_ += qint64(std::abs(dx)) * client.height() + qint64(std::abs(dy)) * client.width();
-    if (paintedOnScreen_)
+    if (paintedOnScreen_ || !unsettled_.isEmpty())
         viewport()->update();
     else
         viewport()->scroll(dx, dy);
@@ -719,6 +730,11 @@ void TVaskWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TVaskWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Before the window shows its backing store again: an exposed window is told of a part to
+    // show again by a paint event.
+    if (watched == exposeWatched_ &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::Paint))
+        Settle();
     const int bar = watched == horizontalScrollBar() ? 0 : watched == verticalScrollBar() ? 1 : -1;
     if (bar >= 0) {
         if (event->type() == QEvent::MouseButtonPress) {

@@ -20,8 +20,10 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 #include <functional>
@@ -140,8 +142,8 @@ public:
     // Shows a client rectangle of the completed frame at once. Where the screen allows, its
     // pixels go straight onto the screen, without a paint and without waiting for the display
     // (see Platform::WriteToScreen); the window's backing store gets them through an ordinary
-    // paint after kSettleMs (an expose or a scroll repaints through the paint event anyway).
-    // Elsewhere the rectangle is updated as by a paint.
+    // paint before it is shown there again (an expose, a scroll) and at the latest after
+    // kSettleMs. Elsewhere the rectangle is updated as by a paint.
     void ShowNow(const QRect& rect);
     static constexpr int kSettleMs = 250;
     // The largest rectangle written straight onto the screen, in pixels.
@@ -218,7 +220,9 @@ private:
     bool barPressed_[2] = {false, false};
     bool painting_ = false;
     // Around what ShowNow wrote straight onto the screen and the backing store lacks, in client
-    // pixels, and the repaint that settles it.
+    // pixels; the window whose exposes would show the backing store there; the repaint that
+    // settles it.
     QRect unsettled_;
+    QPointer<QWindow> exposeWatched_;
     QTimer settle_;
 };
