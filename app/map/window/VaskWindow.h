@@ -218,6 +218,7 @@ private:
     // is down on the bar.
     bool scrollPending_[2] = {false, false};
     bool barPressed_[2] = {false, false};
+    // A paint event is running.
     bool painting_ = false;
     // Around what ShowNow wrote straight onto the screen and the backing store lacks, in client
     // pixels; the window whose exposes would show the backing store there; the repaint that
