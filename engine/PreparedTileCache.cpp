@@ -2,7 +2,65 @@
 
 #include "RasterSource.h"
 
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstdlib>
+
 namespace Engine {
+
+namespace {
+
+struct Slab {
+    void* memory;
+    std::atomic<int> pictures;
+};
+
+void ReleasePicture(void* slab) {
+    auto* s = static_cast<Slab*>(slab);
+    if (--s->pictures == 0) {
+        std::free(s->memory);
+        delete s;
+    }
+}
+
+qsizetype PictureBytes(const QSize& size) {
+    return qsizetype(size.width()) * size.height() * 4;
+}
+
+} // namespace
+
+std::vector<QImage> PictureSlabs::Make(const std::vector<QSize>& sizes) {
+    std::vector<QImage> pictures(sizes.size());
+    for (size_t first = 0; first < sizes.size();) {
+        size_t end = first;
+        qsizetype bytes = 0;
+        while (end < sizes.size() && bytes + PictureBytes(sizes[end]) <= kSlabBytes)
+            bytes += PictureBytes(sizes[end++]);
+        if (end == first) { // larger than a slab
+            ++first;
+            continue;
+        }
+        void* memory =
+            bytes >= kSlabBytes / 2 ? std::aligned_alloc(kSlabBytes, kSlabBytes) : nullptr;
+        if (!memory) {
+            first = end;
+            continue;
+        }
+        madvise(memory, kSlabBytes, MADV_HUGEPAGE); // a hint: without it the slab has small pages
+        auto* slab = new Slab{memory, int(end - first)};
+        auto* at = static_cast<uchar*>(memory);
+        for (; first < end; ++first) {
+            const QSize& size = sizes[first];
+            pictures[first] = QImage(at, size.width(), size.height(), qsizetype(size.width()) * 4,
+                                     QImage::Format_RGB32, ReleasePicture, slab);
+            if (pictures[first].isNull())
+                ReleasePicture(slab);
+            at += PictureBytes(size);
+        }
+    }
+    return pictures;
+}
 
 void ColourTable::Seal() {
     // A multiply-xor hash over two values at a time: every drawing seals its table, so this

@@ -22,6 +22,7 @@
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine {
 
@@ -34,6 +35,18 @@ struct ColourTable {
     uint64_t hash = 0; // of the values; set by Seal
     void Seal();
     bool operator==(const ColourTable& o) const { return hash == o.hash && values == o.values; }
+};
+
+// Pictures made together, laid side by side in slabs of 2 MiB aligned to 2 MiB, which the system
+// is asked to back with one large page each: the first touch of a slab costs one page fault
+// rather than 512, which outweighs the making of the pictures in a process's first drawing. A
+// slab is freed with the last picture in it.
+class PictureSlabs {
+public:
+    static constexpr qsizetype kSlabBytes = qsizetype(1) << 21;
+    // True-colour pictures of the sizes, in that order. Runs of pictures that fill at least half
+    // a slab are laid into slabs; the others are null, left to the caller to make as usual.
+    static std::vector<QImage> Make(const std::vector<QSize>& sizes);
 };
 
 class PreparedTileCache {

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -120,13 +121,9 @@ void SamplePicture(const TileView& tile, const std::vector<int>& cols, const std
     }
 }
 
-// The picture of the tile's pixels at the sampled positions; a null image when its memory
-// cannot be had.
-QImage Sampled(const TileView& tile, int bits, const std::vector<int>& cols,
-               const std::vector<int>& rows, const ColourTable& colours) {
-    QImage out(int(cols.size()), int(rows.size()), QImage::Format_RGB32);
-    if (out.isNull())
-        return out;
+// Writes the picture of the tile's pixels at the sampled positions into `out`, which is as large.
+void Sampled(const TileView& tile, int bits, const std::vector<int>& cols,
+             const std::vector<int>& rows, const ColourTable& colours, QImage& out) {
     switch (bits) {
     case 1:
         SamplePicture<1>(tile, cols, rows, colours, out);
@@ -141,7 +138,6 @@ QImage Sampled(const TileView& tile, int bits, const std::vector<int>& cols,
         SamplePicture<24>(tile, cols, rows, colours, out);
         break;
     }
-    return out;
 }
 
 // The source pixels that zoomed pixels first .. first + count - 1 cover along one axis, with the
@@ -191,15 +187,13 @@ private:
     double d_;
 };
 
-// The part of a zoomed 8-bit tile by area averaging: every zoomed pixel is the overlap-weighted
-// mean of the colours of the source pixels it covers, rounded to nearest.
-QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedTileWidth,
-                int zoomedTileHeight, const QRect& part, const ColourTable& colours) {
+// Writes the part of a zoomed 8-bit tile by area averaging into `out`, which is as large: every
+// zoomed pixel is the overlap-weighted mean of the colours of the source pixels it covers, rounded
+// to nearest.
+void Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedTileWidth,
+              int zoomedTileHeight, const QRect& part, const ColourTable& colours, QImage& out) {
     const int width = part.width();
     const int height = part.height();
-    QImage out(width, height, QImage::Format_RGB32);
-    if (out.isNull())
-        return out;
     const Shares across(part.left(), width, tileWidth, zoomedTileWidth);
     const Shares down(part.top(), height, tileHeight, zoomedTileHeight);
     const RoundedDivision mean(int64_t(tileWidth) * tileHeight);
@@ -281,7 +275,6 @@ QImage Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedT
             line[j] = qRgb(mean(s[0]), mean(s[1]), mean(s[2]));
         }
     }
-    return out;
 }
 
 // How tiles narrower than a block are grouped: as many across as make a group at least a block
@@ -311,6 +304,44 @@ public:
 private:
     int side_;
     int parts_;
+};
+
+// What a worker makes of a tile it decoded ahead, planned by the drawing when the decoding starts:
+// the pictures of the blocks that show and were not kept then, or for a tile of a group its cell.
+// A group without a picture then gets a new one, shared by the plans of its tiles, into whose
+// cells the workers write straight, so that each page of it is first touched by a worker. The
+// drawing touches such a picture through const functions only, as the workers write it through
+// plain pointers while it runs.
+struct AheadPlan {
+    std::vector<QRect> blocks;   // in zoomed-tile pixels
+    QSize cell;                  // the zoomed tile's size; empty when the cell is not to be made
+    QImage group;                // the new group picture, or null
+    uint8_t* cellBits = nullptr; // the cell's first pixel within it
+    // While planning: the new group picture's row and column of groups, and the cell's place in
+    // it.
+    std::pair<int, int> newGroup{-1, -1};
+    QPoint cellOrigin;
+};
+
+// The pictures made of a tile ahead, for the drawing to put and keep as it would its own.
+struct MadeAhead {
+    std::vector<std::pair<QRect, QImage>> blocks;
+    QImage cell;
+    bool inGroup = false; // the cell was written into the plan's group picture
+    // The block's picture when made ahead, else a null image.
+    QImage TakeBlock(const QRect& block) {
+        for (auto& [made, picture] : blocks)
+            if (made == block)
+                return std::move(picture);
+        return QImage();
+    }
+};
+
+// A tile to draw: its decoded bytes (null when they cannot be had) and what was made of it ahead.
+struct LoadedTile {
+    const uint8_t* bytes = nullptr;
+    MadeAhead made;
+    QImage group; // the group picture the cell was written into ahead, or null
 };
 
 // Draws tiles as pictures of the blocks of each zoomed tile that show, never of more: the
@@ -358,9 +389,93 @@ public:
         return complete;
     }
 
+    // What a worker is to make of the tile when it is decoded ahead; called on the drawing's
+    // thread before the workers start. `newGroups` gathers the sizes of the group pictures the
+    // plans ask for, by row and column of groups.
+    AheadPlan PlanAhead(int column, int row, QPoint at,
+                        std::map<std::pair<int, int>, QSize>& newGroups) {
+        AheadPlan plan;
+        const Placement p = Place(column, row, at);
+        if (!MakesAnywhere() || p.visible.isEmpty() || map_.layerMask == 0)
+            return plan;
+        if (grouped_ && keep_) {
+            const PreparedTileCache::Picture* group = Group(column, row);
+            if (group && group->cells & CellBit(column, row))
+                return plan;
+            plan.cell = p.size;
+            if (group)
+                return plan;
+            plan.newGroup = {row / groupDown_, column / groupAcross_};
+            plan.cellOrigin = CellOrigin(column, row);
+            newGroups.try_emplace(plan.newGroup, GroupSize(column, row));
+            return plan;
+        }
+        ForEachBlock(p, [&](const QRect& block, const PreparedTileCache::Key& key) {
+            if (!keep_ || !PreparedTileCache::Process().Find(key, colours_.get()))
+                plan.blocks.push_back(block);
+        });
+        return plan;
+    }
+
+    // Makes the new group pictures of the plans, neighbours side by side in slabs where they fill
+    // them, and points each plan at its cell. A plan whose picture cannot be had makes its cell
+    // alone.
+    static void MakeNewGroups(const std::map<std::pair<int, int>, QSize>& newGroups,
+                              std::vector<AheadPlan>& plans) {
+        std::vector<QSize> sizes;
+        for (const auto& [place, size] : newGroups)
+            sizes.push_back(size);
+        std::vector<QImage> pictures = PictureSlabs::Make(sizes);
+        std::map<std::pair<int, int>, QImage> made;
+        size_t i = 0;
+        for (const auto& [place, size] : newGroups) {
+            if (pictures[i].isNull())
+                pictures[i] = QImage(size, QImage::Format_RGB32);
+            made.emplace(place, std::move(pictures[i++]));
+        }
+        for (AheadPlan& plan : plans) {
+            if (plan.newGroup.first < 0)
+                continue;
+            const QImage& group = made.at(plan.newGroup);
+            if (group.isNull())
+                continue;
+            // The picture is shared by the plans, so its pixels are reached through a const
+            // function: bits() would copy it.
+            plan.cellBits = const_cast<uint8_t*>(group.constBits()) +
+                            plan.cellOrigin.y() * group.bytesPerLine() + plan.cellOrigin.x() * 4;
+            plan.group = group;
+        }
+    }
+
+    // Makes what the plan asks of the decoded tile; called on a worker thread.
+    MadeAhead MakeAhead(const AheadPlan& plan, const uint8_t* bytes) const {
+        MadeAhead made;
+        for (const QRect& block : plan.blocks) {
+            QImage picture(block.size(), QImage::Format_RGB32);
+            if (picture.isNull())
+                continue; // made by the drawing, if memory is at hand then
+            MakeInto(bytes, block, picture);
+            made.blocks.emplace_back(block, std::move(picture));
+        }
+        if (plan.cell.isEmpty())
+            return made;
+        const QRect tile(QPoint(0, 0), plan.cell);
+        if (plan.cellBits) {
+            QImage cell(plan.cellBits, plan.cell.width(), plan.cell.height(),
+                        plan.group.bytesPerLine(), QImage::Format_RGB32);
+            MakeInto(bytes, tile, cell);
+            made.inGroup = true;
+            return made;
+        }
+        made.cell = QImage(plan.cell, QImage::Format_RGB32);
+        if (!made.cell.isNull())
+            MakeInto(bytes, tile, made.cell);
+        return made;
+    }
+
     // Draws the tile from kept pictures; for a block without one, `load` is asked once for the
-    // decoded tile (null: it cannot be had, and the blocks without pictures stay undrawn).
-    // Answers whether the tile was drawn.
+    // decoded tile (null bytes: it cannot be had, and the blocks without pictures stay undrawn)
+    // and the pictures made of it ahead. Answers whether the tile was drawn.
     template <typename Load> bool Draw(int column, int row, QPoint at, Load&& load) {
         const Placement p = Place(column, row, at);
         if (p.visible.isEmpty())
@@ -372,7 +487,7 @@ public:
         if (grouped_ && keep_)
             return DrawGrouped(p, load);
         PreparedTileCache& cache = PreparedTileCache::Process();
-        const uint8_t* bytes = nullptr;
+        LoadedTile tile;
         bool loaded = false;
         ForEachBlock(p, [&](const QRect& block, const PreparedTileCache::Key& key) {
             PreparedTileCache::Picture* held = keep_ ? cache.Find(key, colours_.get()) : nullptr;
@@ -380,18 +495,21 @@ public:
             QImage made;
             if (!picture) {
                 if (!loaded) {
-                    bytes = load();
+                    tile = load();
                     loaded = true;
                 }
-                if (!bytes || (made = Make(bytes, block)).isNull())
-                    return; // no tile or no memory for its picture: the block stays undrawn
+                if (!tile.bytes)
+                    return; // no tile: the block stays undrawn
+                if ((made = tile.made.TakeBlock(block)).isNull() &&
+                    (made = Make(tile.bytes, block)).isNull())
+                    return; // no memory for its picture
                 picture = &made;
             }
             Show(*picture, QPoint(0, 0), block.translated(p.at), p.visible);
             if (keep_ && !made.isNull())
                 Put(key, std::move(made));
         });
-        return !loaded || bytes;
+        return !loaded || tile.bytes;
     }
 
     // Without an abort query the order of drawing cannot be seen: the group pictures that hold
@@ -427,6 +545,9 @@ public:
                         done(c, r);
             }
     }
+
+    // Forgets the group picture looked up last, for when the caches may have changed.
+    void ForgetGroup() { lastGroup_.reset(); }
 
 private:
     struct Placement {
@@ -505,25 +626,43 @@ private:
         const uint64_t bit = CellBit(p.column, p.row);
         PreparedTileCache::Picture* group = Group(p.column, p.row);
         if (!group || !(group->cells & bit)) {
-            const uint8_t* bytes = load();
-            QImage made;
-            if (!bytes || (made = Make(bytes, QRect(QPoint(0, 0), p.size))).isNull())
-                return bytes != nullptr;
-            Show(made, QPoint(0, 0), QRect(p.at, p.size), p.visible);
+            LoadedTile tile = load();
+            if (!tile.bytes)
+                return false;
+            // The cell's picture: in a new group picture made ahead, made ahead alone, or made
+            // here.
+            QImage made = tile.group;
+            const QPoint from = made.isNull() ? QPoint(0, 0) : cell.topLeft();
+            if (made.isNull())
+                made = std::move(tile.made.cell);
+            if (made.isNull() && (made = Make(tile.bytes, QRect(QPoint(0, 0), p.size))).isNull())
+                return true;
+            Show(made, from, QRect(p.at, p.size), p.visible);
+            const PreparedTileCache::Key key = GroupKey(p.column, p.row);
+            if (!group && !tile.group.isNull()) {
+                lastGroup_.reset();
+                PreparedTileCache::Process().Put(key, colours_, {tile.group, bit});
+                return true;
+            }
             if (!group) {
                 QImage image(GroupSize(p.column, p.row), QImage::Format_RGB32);
                 if (image.isNull())
                     return true;
-                const PreparedTileCache::Key key = GroupKey(p.column, p.row);
                 lastGroup_.reset();
                 PreparedTileCache::Process().Put(key, colours_, {std::move(image), 0});
                 group = Group(p.column, p.row);
                 if (!group)
                     return true; // larger than the whole budget
             }
-            for (int y = 0; y < cell.height(); ++y)
-                std::memcpy(group->image.scanLine(cell.top() + y) + size_t(cell.left()) * 4,
-                            made.constScanLine(y), size_t(cell.width()) * 4);
+            // A cell written ahead into this very picture is in place already. The picture may
+            // be shared with the plans of a drawing, which write its other cells: it is written
+            // as it stands, as they do, never copied first as scanLine() would.
+            if (group->image.constBits() != made.constBits())
+                for (int y = 0; y < cell.height(); ++y)
+                    std::memcpy(const_cast<uchar*>(group->image.constScanLine(cell.top() + y)) +
+                                    size_t(cell.left()) * 4,
+                                made.constScanLine(from.y() + y) + size_t(from.x()) * 4,
+                                size_t(cell.width()) * 4);
             group->cells |= bit;
             return true;
         }
@@ -563,30 +702,50 @@ private:
     }
 
     // A many-layer tile shows as the plug-in composes it, in 24 bits; a tile the plug-in does
-    // not compose shows as stored (16-bit heights not at all).
+    // not compose shows as stored (16-bit heights not at all). A null image when its memory
+    // cannot be had.
     QImage Make(const uint8_t* bytes, const QRect& block) {
+        QImage out(block.size(), QImage::Format_RGB32);
+        if (out.isNull())
+            return out;
+        if (!MakesAnywhere()) {
+            if (const uint8_t* composed = composer_.Compose(bytes)) {
+                Sample(composed, 24, *colours_, block, out);
+                return out;
+            }
+            if (source_.TileHeader().biBitCount == 16)
+                return QImage();
+        }
+        MakeInto(bytes, block, out);
+        return out;
+    }
+
+    // Whether pictures may be made on any thread: all but those of tiles the plug-in composes
+    // one by one, through the one buffer of the drawing.
+    bool MakesAnywhere() const { return !composition_ || composer_.ValueColours(); }
+
+    // Writes the block's picture into `out`, as large as the block, for tiles not composed one by
+    // one. Reads only what stays unchanged while the drawing lasts, so any thread may call it.
+    void MakeInto(const uint8_t* bytes, const QRect& block, QImage& out) const {
+        const BITMAPINFOHEADER& h = source_.TileHeader();
+        if (composer_.ValueColours())
+            Sample(bytes, 8, *colours_, block, out);
+        else if (!averaged_)
+            Sample(bytes, h.biBitCount, *storedColours_, block, out);
+        else
+            Averaged(TileView{bytes, h.biHeight, ((h.biWidth * h.biBitCount + 31) / 32) * 4},
+                     h.biWidth, h.biHeight, map_.zoomedTileWidth, map_.zoomedTileHeight, block,
+                     *storedColours_, out);
+    }
+
+    void Sample(const uint8_t* tileBytes, int bits, const ColourTable& colours, const QRect& block,
+                QImage& out) const {
         const BITMAPINFOHEADER& h = source_.TileHeader();
         const int tw = h.biWidth;
         const int th = h.biHeight;
-        const int ztw = map_.zoomedTileWidth;
-        const int zth = map_.zoomedTileHeight;
-        const auto sampled = [&](const uint8_t* tileBytes, int bits, const ColourTable& colours) {
-            return Sampled(TileView{tileBytes, th, ((tw * bits + 31) / 32) * 4}, bits,
-                           Samples(block.left(), block.width(), tw, ztw),
-                           Samples(block.top(), block.height(), th, zth), colours);
-        };
-        if (composition_) {
-            if (composer_.ValueColours())
-                return sampled(bytes, 8, *colours_);
-            if (const uint8_t* composed = composer_.Compose(bytes))
-                return sampled(composed, 24, *colours_);
-            if (h.biBitCount == 16)
-                return QImage();
-        }
-        if (!averaged_)
-            return sampled(bytes, h.biBitCount, *storedColours_);
-        const TileView tile{bytes, th, ((tw * h.biBitCount + 31) / 32) * 4};
-        return Averaged(tile, tw, th, ztw, zth, block, *storedColours_);
+        Sampled(TileView{tileBytes, th, ((tw * bits + 31) / 32) * 4}, bits,
+                Samples(block.left(), block.width(), tw, map_.zoomedTileWidth),
+                Samples(block.top(), block.height(), th, map_.zoomedTileHeight), colours, out);
     }
 
     MapHandle& map_;
@@ -613,12 +772,24 @@ private:
 };
 
 // Reads and decodes the tiles a drawing will load, in its order, on worker threads ahead of the
-// drawing, which takes them one after the other. At most `ahead` tiles wait decoded at a time.
+// drawing, which takes them one after the other; the worker that decoded a tile also makes its
+// pictures. At most `ahead` tiles wait decoded at a time.
 class TileLoader {
 public:
-    TileLoader(RasterSource& source, std::vector<std::pair<int, int>> tiles, size_t threads,
-               size_t ahead)
-        : source_(source), tiles_(std::move(tiles)), done_(tiles_.size()), ahead_(ahead) {
+    // Makes the pictures of tile i from its bytes; called on any thread.
+    using Maker = std::function<MadeAhead(size_t i, const uint8_t* bytes)>;
+    struct Decoded {
+        std::unique_ptr<uint8_t[]> bytes; // null when its memory could not be had
+        MadeAhead made;
+    };
+
+    // A tile for which `withPrevious` holds is decoded by the worker that decoded the one before
+    // it, right after it: the two share pages of a picture, which two workers writing at once
+    // would both fault in.
+    TileLoader(RasterSource& source, std::vector<std::pair<int, int>> tiles,
+               std::vector<bool> withPrevious, Maker make, size_t threads, size_t ahead)
+        : source_(source), tiles_(std::move(tiles)), withPrevious_(std::move(withPrevious)),
+          make_(std::move(make)), done_(tiles_.size()), ahead_(ahead) {
         for (size_t i = 0; i < threads; ++i)
             workers_.emplace_back([this] { Work(); });
     }
@@ -628,7 +799,7 @@ public:
             stop_ = true;
         }
         changed_.notify_all();
-        // The threads end before the source can go.
+        // The threads end before the source and the maker can go.
         workers_.clear();
     }
     TileLoader(const TileLoader&) = delete;
@@ -637,9 +808,9 @@ public:
     size_t Count() const { return tiles_.size(); }
     const std::pair<int, int>& Tile(size_t i) const { return tiles_[i]; }
 
-    // Tile i, decoded; null when its memory could not be had. Tiles are taken in order; one no
-    // worker has started yet is read here rather than waited for.
-    std::unique_ptr<uint8_t[]> Take(size_t i) {
+    // Tile i, decoded, with its pictures. Tiles are taken in order; one no worker has started
+    // yet is read here rather than waited for.
+    Decoded Take(size_t i) {
         std::unique_lock lock(lock_);
         taken_ = i;
         const bool started = next_ > i;
@@ -648,21 +819,21 @@ public:
         changed_.notify_all();
         if (!started) {
             lock.unlock();
-            return Read(i);
+            return Prepare(i);
         }
         changed_.wait(lock, [&] { return done_[i].ready; });
-        return std::move(done_[i].bytes);
+        return std::move(done_[i].tile);
     }
 
 private:
     struct Done {
         bool ready = false;
-        std::unique_ptr<uint8_t[]> bytes;
+        Decoded tile;
     };
 
     void Work() {
         for (;;) {
-            size_t i;
+            size_t first, last;
             {
                 std::unique_lock lock(lock_);
                 changed_.wait(lock, [&] {
@@ -670,26 +841,38 @@ private:
                 });
                 if (stop_ || next_ >= tiles_.size())
                     return;
-                i = next_++;
+                first = next_;
+                last = next_++;
+                while (next_ < tiles_.size() && withPrevious_[next_])
+                    last = next_++;
             }
-            std::unique_ptr<uint8_t[]> bytes = Read(i);
-            {
-                const std::lock_guard lock(lock_);
-                done_[i] = Done{true, std::move(bytes)};
+            for (size_t i = first; i <= last; ++i) {
+                Decoded tile = Prepare(i);
+                {
+                    const std::lock_guard lock(lock_);
+                    done_[i] = Done{true, std::move(tile)};
+                    if (stop_)
+                        return;
+                }
+                changed_.notify_all();
             }
-            changed_.notify_all();
         }
     }
 
-    std::unique_ptr<uint8_t[]> Read(size_t i) {
-        std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[source_.TileBytes()]());
-        if (bytes)
-            source_.ReadTile(tiles_[i].first, tiles_[i].second, bytes.get());
-        return bytes;
+    Decoded Prepare(size_t i) {
+        Decoded tile;
+        tile.bytes.reset(new (std::nothrow) uint8_t[source_.TileBytes()]());
+        if (tile.bytes) {
+            source_.ReadTile(tiles_[i].first, tiles_[i].second, tile.bytes.get());
+            tile.made = make_(i, tile.bytes.get());
+        }
+        return tile;
     }
 
     RasterSource& source_;
     const std::vector<std::pair<int, int>> tiles_;
+    const std::vector<bool> withPrevious_;
+    const Maker make_;
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Done> done_;
@@ -754,7 +937,15 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
     TileCache& cache = TileCache::Process();
     const int64_t columns = lastColumn - firstColumn + 1;
     const int64_t count = columns * (lastRow - firstRow + 1);
-    const auto stop = [&] { return abort && abort->ShouldStop(); };
+    // The host answers the abort query as it likes, drawing other maps or dropping pictures:
+    // the drawer forgets the group picture it remembered, which may be gone.
+    const auto stop = [&] {
+        if (!abort)
+            return false;
+        const bool stops = abort->ShouldStop();
+        drawer.ForgetGroup();
+        return stops;
+    };
 
     // Pass 1 draws what the cache holds and marks it; pass 2 loads and draws the rest.
     std::vector<bool> drawn;
@@ -773,7 +964,7 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
                     const size_t i = size_t((r - firstRow) * columns + (c - firstColumn));
                     if (drawn[i])
                         continue;
-                    drawer.Draw(c, r, at(c, r), [tile] { return tile; });
+                    drawer.Draw(c, r, at(c, r), [tile] { return LoadedTile{tile, {}, {}}; });
                     drawn[i] = true;
                     if (stop())
                         return;
@@ -786,9 +977,12 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
     // Pass 2. With pictures looked for first, a tile whose pictures are all kept is drawn
     // without loading it. From the first tile that must be loaded on, that tile and the later
     // ones that must be loaded too are decoded ahead on worker threads when the source allows
-    // it and there are tiles for more than one thread. Ahead of the drawing wait at most two
-    // tiles per thread, and never more than the tile cache's budget.
+    // it and there are tiles for more than one thread; the workers make the tiles' pictures too,
+    // as planned here, and the drawing puts them. Ahead of the drawing wait at most four tiles per
+    // thread, and never more than the tile cache's budget.
     const DrawingShortcuts ways = Shortcuts();
+    // What the workers make of each tile they load; unchanged while they run.
+    std::vector<AheadPlan> plans;
     std::optional<TileLoader> loader;
     bool loaderTried = !(ways.decodeAhead && source.ReadsConcurrently());
     size_t next = 0; // the loader's next tile
@@ -799,28 +993,52 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
             for (int c = r == firstR ? firstC + 1 : firstColumn; c <= lastColumn; ++c)
                 if (!marked(c, r) && !(ways.picturesBeforeLoading && drawer.Kept(c, r, at(c, r))))
                     toLoad.emplace_back(c, r);
-        const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), toLoad.size());
+        // Decoding ahead gains little from more threads than half the logical processors: the
+        // threads share the cores' caches and the page tables, and starting one costs about as
+        // much as decoding a tile.
+        const size_t threads =
+            std::min<size_t>(std::max(2u, std::thread::hardware_concurrency() / 2), toLoad.size());
         const size_t ahead =
-            std::min<uint64_t>(2 * threads, 0x2000000 / std::max(1u, source.TileBytes()));
-        if (threads > 1 && ahead > 1)
-            loader.emplace(source, std::move(toLoad), std::min(threads, ahead), ahead);
+            std::min<uint64_t>(4 * threads, 0x2000000 / std::max(1u, source.TileBytes()));
+        if (threads <= 1 || ahead <= 1)
+            return;
+        std::map<std::pair<int, int>, QSize> newGroups;
+        for (const auto& [c, r] : toLoad)
+            plans.push_back(drawer.PlanAhead(c, r, at(c, r), newGroups));
+        TileDrawer::MakeNewGroups(newGroups, plans);
+        // Tiles side by side in a new group picture share its pages.
+        std::vector<bool> withPrevious(plans.size(), false);
+        for (size_t i = 1; i < plans.size(); ++i)
+            withPrevious[i] = plans[i].cellBits &&
+                              plans[i].group.constBits() == plans[i - 1].group.constBits() &&
+                              toLoad[i].second == toLoad[i - 1].second;
+        loader.emplace(
+            source, std::move(toLoad), std::move(withPrevious),
+            [&drawer, &plans](size_t i, const uint8_t* bytes) {
+                return drawer.MakeAhead(plans[i], bytes);
+            },
+            std::min(threads, ahead), ahead);
     };
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstColumn; c <= lastColumn; ++c) {
             if (marked(c, r))
                 continue;
-            const auto load = [&]() -> const uint8_t* {
+            const auto load = [&]() -> LoadedTile {
                 if (!loaderTried)
                     startLoader(c, r);
                 if (loader && next < loader->Count() && loader->Tile(next) == std::pair(c, r)) {
-                    std::unique_ptr<uint8_t[]> bytes = loader->Take(next++);
-                    return bytes ? cache.Put(source, c, r, std::move(bytes)) : nullptr;
+                    TileLoader::Decoded tile = loader->Take(next);
+                    const AheadPlan& plan = plans[next++];
+                    return {tile.bytes ? cache.Put(source, c, r, std::move(tile.bytes)) : nullptr,
+                            std::move(tile.made), tile.made.inGroup ? plan.group : QImage()};
                 }
-                return cache.GetTile(source, c, r);
+                return {cache.GetTile(source, c, r), {}, {}};
             };
             const bool shown = ways.picturesBeforeLoading
                                    ? drawer.Draw(c, r, at(c, r), load)
-                                   : drawer.Draw(c, r, at(c, r), [tile = load()] { return tile; });
+                                   : drawer.Draw(c, r, at(c, r), [tile = load()]() mutable {
+                                         return std::move(tile);
+                                     });
             // A tile decoded ahead whose pictures turned out to be kept is not waited for.
             if (loader && next < loader->Count() && loader->Tile(next) == std::pair(c, r))
                 ++next;

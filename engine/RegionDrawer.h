@@ -27,8 +27,9 @@ struct DrawingShortcuts {
     bool keepPictures = true;
     // A tile whose pictures are all kept is drawn without loading it in the second pass.
     bool picturesBeforeLoading = true;
-    // The tiles the second pass loads are read and decoded ahead on worker threads, as many as
-    // the machine has cores, and drawn in the same order.
+    // The tiles the second pass loads are read and decoded ahead on worker threads, half as many
+    // as the machine has logical processors, which also make their pictures; the tiles are
+    // drawn in the same order.
     bool decodeAhead = true;
 };
 // The process-wide switches; drawing reads them on the thread that draws.

@@ -76,6 +76,34 @@ int Differences(const QImage& a, const QImage& b) {
     return bad;
 }
 
+// Differences, counted only when the images differ: large images compare at memory speed.
+int Mismatches(const QImage& a, const QImage& b) {
+    return a == b ? 0 : Differences(a, b);
+}
+
+// A bzip2 map of 8-bit values in two layers, in tiles of the given size.
+VskFixture::MapSpec LayeredBzip2Map(int width, int height, int tileWidth, int tileHeight) {
+    auto spec = Spec(Form::C, Coding::Bzip2, 8, width, height);
+    spec.tileWidth = tileWidth;
+    spec.tileHeight = tileHeight;
+    spec.layers = {{0x0F, 1, 15, "Wege"}, {0xF0, 16, 240, "Flaechen"}};
+    return spec;
+}
+
+// The settings a drawing depends on.
+struct Look {
+    double zoom;
+    int dimmer;
+    DWORD layers;
+    bool highQuality;
+    void Apply(VSK_MapHandle map) const {
+        SetZoom(map, zoom);
+        VSK_SetDimmer(map, dimmer);
+        VSK_SetLayerActivation(map, layers);
+        VSK_SetHighQuality(map, highQuality);
+    }
+};
+
 // Zoomed pixel X shows source pixel floor((X + 0.5) / zoom).
 QImage Sampled(const QImage& source, double zoom, int x0, int y0, int w, int h) {
     QImage out(w, h, QImage::Format_RGB32);
@@ -500,34 +528,26 @@ TEST(Draw, BlockAndGroupPicturesMeetWithoutSeams) {
 // draws each picture on its own, through the painter onto a target the direct copy does not serve.
 TEST(Draw, ShortcutsDrawThePixelsOfThePlainWay) {
     TestSupport::TempDir dir;
-    auto spec = Spec(Form::C, Coding::Bzip2, 8, 700, 450);
-    spec.tileWidth = 64;
-    spec.tileHeight = 32;
-    spec.layers = {{0x0F, 1, 15, "Wege"}, {0xF0, 16, 240, "Flaechen"}};
-    OpenMap map(Save(dir, VskFixture::Write(spec).bytes));
+    OpenMap map(Save(dir, VskFixture::Write(LayeredBzip2Map(700, 450, 64, 32)).bytes));
     ASSERT_TRUE(map);
     const Engine::RasterSource* source = Engine::MapHandle::Find(*map)->source.get();
     const struct {
-        double zoom;
-        int dimmer;
-        DWORD layers;
-        bool highQuality;
+        Look look;
         int x, y;
     } steps[] = {
-        {1, 255, 3, false, 0, 0},     {1, 255, 3, false, 37, 21},   {0.5, 255, 3, false, 10, 5},
-        {0.125, 255, 3, false, 0, 0}, {5, 255, 3, false, 700, 300}, {5, 128, 3, false, 900, 350},
-        {5, 255, 3, false, 700, 300}, {2, 255, 1, false, 100, 50},  {2, 255, 3, true, 100, 50},
-        {0.5, 255, 3, true, 3, 7},    {5, 0, 3, true, 1000, 20},    {1, 255, 0, false, 0, 0},
-        {1, 255, 3, false, 37, 21},
+        {{1, 255, 3, false}, 0, 0},     {{1, 255, 3, false}, 37, 21},
+        {{0.5, 255, 3, false}, 10, 5},  {{0.125, 255, 3, false}, 0, 0},
+        {{5, 255, 3, false}, 700, 300}, {{5, 128, 3, false}, 900, 350},
+        {{5, 255, 3, false}, 700, 300}, {{2, 255, 1, false}, 100, 50},
+        {{2, 255, 3, true}, 100, 50},   {{0.5, 255, 3, true}, 3, 7},
+        {{5, 0, 3, true}, 1000, 20},    {{1, 255, 0, false}, 0, 0},
+        {{1, 255, 3, false}, 37, 21},
     };
     const RECT dest{0, 0, 200, 150};
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& step = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i);
-        SetZoom(*map, step.zoom);
-        VSK_SetDimmer(*map, step.dimmer);
-        VSK_SetLayerActivation(*map, step.layers);
-        VSK_SetHighQuality(*map, step.highQuality);
+        step.look.Apply(*map);
 
         // Every other step finds the pictures but not the tiles.
         if (i % 2)
@@ -566,5 +586,107 @@ TEST(Draw, VeryManyTilesAreDrawnInOnePassInOrder) {
                 bad += drawn.pixel(x, y) != (shown ? source->Colour(x / 4, y) : kUntouched);
             }
         EXPECT_EQ(bad, 0) << (abort ? "stopped after the first tile" : "whole map");
+    }
+}
+
+namespace {
+// After `after` calls, drops every picture and tile of the source as closing its map or
+// switching a layer does, while the workers still decode and make pictures; then stops the
+// drawing or lets it go on.
+class DropWhileDrawing : public Engine::AbortQuery {
+public:
+    DropWhileDrawing(const Engine::RasterSource* source, int after, bool stop)
+        : source_(source), after_(after), stop_(stop) {}
+    bool ShouldStop() override {
+        if (++calls_ != after_)
+            return false;
+        Engine::PreparedTileCache::Process().PurgeSource(source_);
+        Engine::TileCache::Process().PurgeSource(source_);
+        return stop_;
+    }
+
+private:
+    const Engine::RasterSource* source_;
+    int calls_ = 0;
+    const int after_;
+    const bool stop_;
+};
+} // namespace
+
+// The workers that decode tiles ahead make their pictures too, straight into new group pictures
+// laid in shared slabs where the view is large: a first view draws the pixels of the plain way
+// at zooms with groups of several sizes and with blocks, after changes of colours and quality,
+// and again from the pictures it kept, also when a scroll finds groups half made, when the
+// pictures and tiles are dropped while the workers run, and when the drawing stops and the map is
+// closed and opened again.
+TEST(Draw, PicturesMadeAheadAreThoseOfThePlainWay) {
+    TestSupport::TempDir dir;
+    const std::string path =
+        Save(dir, VskFixture::Write(LayeredBzip2Map(1400, 900, 128, 64)).bytes);
+    auto map = std::make_unique<OpenMap>(path);
+    ASSERT_TRUE(*map);
+    const auto source = [&] { return Engine::MapHandle::Find(**map)->source.get(); };
+    const auto drop = [&] {
+        Engine::PreparedTileCache::Process().PurgeSource(source());
+        Engine::TileCache::Process().PurgeSource(source());
+    };
+    const int w = 800, h = 520;
+    const RECT dest{0, 0, w, h};
+    const auto plain = [&](int x, int y) {
+        Engine::Shortcuts() = {
+            .keepPictures = false, .picturesBeforeLoading = false, .decodeAhead = false};
+        Engine::TileCache::Process().PurgeSource(source());
+        QImage image = Draw(**map, Blank(w, h), dest, x, y);
+        Engine::Shortcuts() = {};
+        return image;
+    };
+    const auto withAbort = [&](Engine::AbortQuery& abort, int x, int y) {
+        QImage target = Blank(w, h);
+        Platform::ImageDeviceContext dc(target);
+        Engine::DrawRegion(*Engine::MapHandle::Find(**map), dc, dest, nullptr, x, y, &abort);
+        return target;
+    };
+
+    const struct {
+        Look look;
+        int x, y;
+        bool cold; // else the view scrolls over pictures the one before made
+    } steps[] = {
+        {{1, 255, 3, false}, 30, 10, true},    {{1, 255, 3, false}, 200, 150, false},
+        {{0.25, 255, 3, false}, 0, 0, true},   {{0.5, 255, 3, false}, 20, 6, true},
+        {{1.5, 255, 3, false}, 50, 40, true},  {{2, 128, 3, false}, 700, 300, true},
+        {{2, 255, 1, false}, 900, 500, false}, {{2, 255, 3, true}, 100, 50, true},
+        {{5, 255, 3, false}, 1000, 900, true}, {{9, 255, 2, false}, 3000, 2000, true},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        step.look.Apply(**map);
+        if (step.cold)
+            drop();
+        const QImage ahead = Draw(**map, Blank(w, h), dest, step.x, step.y);
+        Engine::TileCache::Process().PurgeSource(source());
+        const QImage kept = Draw(**map, Blank(w, h), dest, step.x, step.y);
+        const QImage want = plain(step.x, step.y);
+        EXPECT_EQ(Mismatches(ahead, want), 0);
+        EXPECT_EQ(Mismatches(kept, want), 0);
+    }
+
+    Look{1, 255, 3, false}.Apply(**map);
+    const QImage want = plain(30, 10);
+    for (int after : {1, 5, 20}) {
+        SCOPED_TRACE(testing::Message() << "dropped after tile " << after);
+        drop();
+        DropWhileDrawing dropping(source(), after, false);
+        EXPECT_EQ(Mismatches(withAbort(dropping, 30, 10), want), 0);
+        Engine::TileCache::Process().PurgeSource(source());
+        EXPECT_EQ(Mismatches(Draw(**map, Blank(w, h), dest, 30, 10), want), 0);
+
+        drop();
+        DropWhileDrawing stopping(source(), after, true);
+        withAbort(stopping, 30, 10);
+        map = std::make_unique<OpenMap>(path);
+        ASSERT_TRUE(*map);
+        EXPECT_EQ(Mismatches(Draw(**map, Blank(w, h), dest, 30, 10), want), 0);
     }
 }

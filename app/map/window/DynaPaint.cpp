@@ -83,8 +83,7 @@ void DynaPaintStrategy::DynamicPaintAll(TVaskWindow& window) {
     // The old marks to remove and the new ones to show.
     const QRect changed = liveArea_.united(dirty_).intersected(client);
     CopyRect(window.Backing(), live_, changed, client);
-    if (!changed.isEmpty())
-        window.viewport()->update(changed);
+    window.ShowNow(changed);
     liveArea_ = dirty_;
 }
 

@@ -7,8 +7,8 @@
 // While a live painter is registered, a window paint draws the map into the static buffer; a
 // live repaint (DynaPaintManager::Repaint, and the end of every window paint) copies the area
 // painted live last time from the static to the live buffer, lets the painters draw on the live
-// buffer, and copies the old and new marks' area into the window's backing image. With no
-// painter registered the window paints as without this layer.
+// buffer, copies the old and new marks' area into the window's backing image and shows it at once
+// (TVaskWindow::ShowNow). With no painter registered the window paints as without this layer.
 //
 // The window knows nothing of this layer: it calls the links of its paint chain through its own
 // interface TVaskWindow::TPaintStrategy, which DynaPaintStrategy implements.

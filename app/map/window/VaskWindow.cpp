@@ -3,6 +3,7 @@
 #include "frame/Paths.h"
 #include "platform/InputMessages.h"
 #include "platform/LibraryLoader.h"
+#include "platform/ScreenWriter.h"
 #include "platform/Text.h"
 #include "platform/WindowHandles.h"
 
@@ -11,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -44,6 +46,11 @@ void InitUnit() {
             "VSK_Overlay", reinterpret_cast<const void*>(&InitUnit));
         overlayDraw = overlay.Function<OverlayDrawFunction>("VSK_Overlay_Draw");
     });
+}
+
+// Whether the region holds all of the rectangle (QRegion::contains answers overlap).
+bool Holds(const QRegion& region, const QRect& rect) {
+    return QRegion(rect).subtracted(region).isEmpty();
 }
 
 RECT ToRect(const QRect& r) {
@@ -110,6 +117,9 @@ TVaskWindow::TVaskWindow(QWidget* owner)
         });
     }
     RecalcScrollBars();
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&settle_, &QTimer::timeout, this, &TVaskWindow::Settle);
 }
 
 TVaskWindow::~TVaskWindow() {
@@ -416,6 +426,46 @@ QImage& TVaskWindow::Backing() {
     return backing_;
 }
 
+void TVaskWindow::ShowNow(const QRect& rect) {
+    const QRect r = rect.intersected(viewport()->rect());
+    if (r.isEmpty())
+        return;
+    // A paint shows its own region through the backing store anyway, and a large rectangle goes
+    // faster through the backing store's shared memory than through the connection.
+    bool written = !painting_ && qint64(r.width()) * r.height() <= kDirectPixels &&
+                   backing_.size() == viewport()->size() && Holds(valid_, r);
+    ForEachPiece(r, backing_.size(), origin_, [&](const QRect& piece, const QPoint& shift) {
+        written = written && Platform::WriteToScreen(*viewport(), backing_, piece.translated(shift),
+                                                     piece.topLeft());
+    });
+    if (!written) {
+        viewport()->update(r);
+        return;
+    }
+    unsettled_ |= r;
+    // The window whose exposes show this part of the backing store.
+    QWidget* native = viewport()->nativeParentWidget();
+    if (QWindow* shown = native ? native->windowHandle() : nullptr; shown != exposeWatched_) {
+        if (exposeWatched_)
+            exposeWatched_->removeEventFilter(this);
+        exposeWatched_ = shown;
+        if (shown)
+            shown->installEventFilter(this);
+    }
+    if (!settle_.isActive())
+        settle_.start();
+}
+
+// A window that is not shown keeps the rectangle: showing it again repaints it whole, and an
+// expose settles it first.
+void TVaskWindow::Settle() {
+    if (unsettled_.isEmpty() || !viewport()->isVisible())
+        return;
+    const QRect rect = unsettled_;
+    unsettled_ = QRect();
+    viewport()->repaint(rect);
+}
+
 // Paints what the frame is missing into it, unwrapped, so that it holds the whole client area.
 void TVaskWindow::CompleteFrame() {
     const QRect client = viewport()->rect();
@@ -497,6 +547,7 @@ void TVaskWindow::InsertPaintStrategy(std::unique_ptr<TPaintStrategy> strategy) 
 }
 
 void TVaskWindow::paintEvent(QPaintEvent* event) {
+    const QScopedValueRollback<bool> painting(painting_, true);
     const QRect client = viewport()->rect();
     if (backing_.size() != client.size()) {
         backing_ = QImage(client.size(), QImage::Format_RGB32);
@@ -533,6 +584,8 @@ void TVaskWindow::paintEvent(QPaintEvent* event) {
         } else {
             valid_ -= fresh;
         }
+        if (Holds(exposed, unsettled_))
+            unsettled_ = QRect();
         return;
     }
     UnwrapFrame();
@@ -542,6 +595,8 @@ void TVaskWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     for (const QRect& r : exposed)
         painter.drawImage(r, backing_, r);
+    if (Holds(exposed, unsettled_))
+        unsettled_ = QRect();
 }
 
 void TVaskWindow::DoPaint(const QRect& rect) {
@@ -598,7 +653,8 @@ void TVaskWindow::scrollContentsBy(int dx, int dy) {
 // painting would draw there again: the default paint chain, no overlay, no drawing made outside
 // a paint, and an OnPaint that follows the map (or none). When paints go onto the screen, the
 // whole window is shown again, the kept part copied from the frame once; otherwise the screen
-// moves its own pixels and only the strips are shown, as the frame must be unwrapped first.
+// moves its own pixels and only the strips are shown, as the frame must be unwrapped first. The
+// screen's pixels move only where its backing store holds what is shown (nothing unsettled).
 bool TVaskWindow::ShiftFrame(int dx, int dy) {
     const QRect client = viewport()->rect();
     if (backing_.size() != client.size() || drawnOutsidePaint_ || overlayList_ ||
@@ -611,7 +667,7 @@ bool TVaskWindow::ShiftFrame(int dx, int dy) {
     valid_ = valid_.translated(dx, dy).intersected(client);
     shifted_ = true;
     uncovered_ += qint64(std::abs(dx)) * client.height() + qint64(std::abs(dy)) * client.width();
-    if (paintedOnScreen_)
+    if (paintedOnScreen_ || !unsettled_.isEmpty())
         viewport()->update();
     else
         viewport()->scroll(dx, dy);
@@ -674,6 +730,11 @@ void TVaskWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TVaskWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Before the window shows its backing store again: an exposed window is told of a part to
+    // show again by a paint event.
+    if (watched == exposeWatched_ &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::Paint))
+        Settle();
     const int bar = watched == horizontalScrollBar() ? 0 : watched == verticalScrollBar() ? 1 : -1;
     if (bar >= 0) {
         if (event->type() == QEvent::MouseButtonPress) {

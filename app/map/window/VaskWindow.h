@@ -20,7 +20,10 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
+#include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 #include <functional>
@@ -136,6 +139,15 @@ public:
     std::unique_ptr<Platform::DeviceContext> Canvas();
     // The frame, at the client size, completed and unwrapped first where needed.
     QImage& Backing();
+    // Shows a client rectangle of the completed frame at once. Where the screen allows, its
+    // pixels go straight onto the screen, without a paint and without waiting for the display
+    // (see Platform::WriteToScreen); the window's backing store gets them through an ordinary
+    // paint before it is shown there again (an expose, a scroll) and at the latest after
+    // kSettleMs. Elsewhere the rectangle is updated as by a paint.
+    void ShowNow(const QRect& rect);
+    static constexpr int kSettleMs = 250;
+    // The largest rectangle written straight onto the screen, in pixels.
+    static constexpr qint64 kDirectPixels = 128 * 128;
 
     TPaintStrategy& PaintStrategy() { return *strategy_; }
     // Puts a link in front of the chain; it receives the old head as its next link.
@@ -174,6 +186,8 @@ private:
     void UnwrapFrame();
     void CompleteFrame();
     void PaintBackground(Platform::DeviceContext& dc, const QRect& rect);
+    // Repaints through the backing store what ShowNow wrote straight onto the screen.
+    void Settle();
     void Message(const TMessage& message);
     void UserScrolled(int bar);
     void EndScroll(int bar);
@@ -204,4 +218,12 @@ private:
     // is down on the bar.
     bool scrollPending_[2] = {false, false};
     bool barPressed_[2] = {false, false};
+    // A paint event is running.
+    bool painting_ = false;
+    // Around what ShowNow wrote straight onto the screen and the backing store lacks, in client
+    // pixels; the window whose exposes would show the backing store there; the repaint that
+    // settles it.
+    QRect unsettled_;
+    QPointer<QWindow> exposeWatched_;
+    QTimer settle_;
 };
