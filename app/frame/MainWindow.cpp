@@ -5,15 +5,21 @@
 #include "platform/PromptService.h"
 #include "platform/Text.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWindow>
 
+#include <cstdint>
 #include <utility>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 TMainWindow::TMainWindow(Modul::Basis& basis)
     : basis_(basis), toolbar_(new QToolBar(this)), statusBar_(new QStatusBar(this)),
@@ -33,7 +39,10 @@ TMainWindow::TMainWindow(Modul::Basis& basis)
     menu_->setObjectName("menuMain");
 }
 
-TMainWindow::~TMainWindow() = default;
+TMainWindow::~TMainWindow() {
+    if (screenImagePages_.joinable())
+        screenImagePages_.join();
+}
 
 // The normal size is the whole screen too, so that the window fills it also where no window manager
 // carries out the maximised state. The place is the frame's, so that a window manager keeps the
@@ -85,6 +94,32 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
             Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The first request that waits for the window system's answer after the screen image exists (a
+// tree view asks for the mouse position as it paints) would otherwise wait until the window
+// system has taken the image over; done here, that happens behind the rest of the start-up.
+void TMainWindow::PrepareScreenImage() {
+    winId();
+    QBackingStore* store = backingStore();
+    if (!store)
+        return;
+    store->resize(size());
+    // The image's memory is fresh: its pages are mapped in on a thread of their own meanwhile,
+    // rather than one by one as the first paint writes them.
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const auto* image = static_cast<const QImage*>(device);
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image->constBits()) & ~(pageSize - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(image->constBits()) +
+                     static_cast<std::uintptr_t>(image->sizeInBytes());
+    if (screenImagePages_.joinable())
+        screenImagePages_.join();
+    screenImagePages_ = std::thread([begin, end] {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    });
 }
 
 void TMainWindow::AttachMainMenu() {

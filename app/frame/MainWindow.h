@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QMenuBar;
 class QStatusBar;
@@ -27,6 +28,11 @@ public:
     QMenuBar* menuMain() const { return menu_; }
     void AttachMainMenu();
 
+    // Makes the native window and its screen image at the window's size before it is shown, so
+    // that the window system sets up the shared image while the start-up goes on; the first
+    // paint then need not wait for it.
+    void PrepareScreenImage();
+
     // Whether the window may close: the application's listeners vote, else the user is asked.
     bool FormCloseQuery();
 
@@ -47,4 +53,5 @@ private:
     QMenuBar* menu_;
     std::unique_ptr<QMenuBar> detachedMenu_;          // owns the menu until it is attached
     std::optional<Qt::WindowStates> stateToHandOver_; // while a new native window is made
+    std::thread screenImagePages_;                    // maps in the screen image's pages
 };

@@ -3,6 +3,7 @@
 #include "ModularAction.h"
 
 #include <QDir>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -13,13 +14,25 @@ namespace {
 
 constexpr int kCursorSize = 32;
 
-// The resource file of the folder whose name, without ".svg", equals the key in any letter case.
-QString FindResource(const QString& folder, const QString& key) {
+// The resource files of a folder by their names without ".svg" in lower case; the folder is
+// listed once, since the start-up looks up some thirty pictures.
+QHash<QString, QString> IndexFolder(const QString& folder) {
+    QHash<QString, QString> files;
     const QDir dir(":/modules/" + folder);
     for (const QString& name : dir.entryList(QDir::Files))
-        if (QFileInfo(name).completeBaseName().compare(key, Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    return {};
+        files.insert(QFileInfo(name).completeBaseName().toLower(), dir.filePath(name));
+    return files;
+}
+
+// The picture file of the key in any letter case; empty for a key without one.
+QString ToolbarFile(const QString& key) {
+    static const QHash<QString, QString> files = IndexFolder(QStringLiteral("toolbar"));
+    return files.value(key.toLower());
+}
+
+QString CursorFile(const QString& key) {
+    static const QHash<QString, QString> files = IndexFolder(QStringLiteral("cursors"));
+    return files.value(key.toLower());
 }
 
 QPixmap Render(const QString& file, int size) {
@@ -93,12 +106,12 @@ QImage Bitmap(const QString& name) {
 }
 
 QPixmap ToolbarBitmap(const QString& key) {
-    const QString file = FindResource("toolbar", key);
+    const QString file = ToolbarFile(key);
     return file.isEmpty() ? QPixmap() : Render(file, kToolImageSize);
 }
 
 std::optional<QCursor> Cursor(const QString& key) {
-    const QString file = FindResource("cursors", key);
+    const QString file = CursorFile(key);
     if (file.isEmpty())
         return std::nullopt;
     const QPixmap picture = Render(file, kCursorSize);

@@ -1,12 +1,14 @@
 // The main window and its close question as an X server shows them (run under Xvfb): the titles
-// the window manager is given, read back over a connection of the test's own.
+// the window manager is given and the pixels shown, read back over a connection of the test's own.
 
 #include "frame/Basis.h"
 #include "frame/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +16,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -73,4 +76,56 @@ TEST(FrameWindow, CloseQuestionIsTitledTalvoraAndMainWindowKeepsItsTitle) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(boxTitle.toStdString(), "Talvora");
     EXPECT_EQ(boxTitleOnTheServer.toStdString(), "Talvora");
+}
+
+namespace {
+
+// The window's pixels as the X server holds them, read over a connection of the test's own.
+QImage PixelsOnTheServer(const QWidget& window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    QImage pixels(window.width(), window.height(), QImage::Format_RGB32);
+    if (XImage* image = XGetImage(display, Window(window.winId()), 0, 0, unsigned(window.width()),
+                                  unsigned(window.height()), AllPlanes, ZPixmap)) {
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                pixels.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xFF000000u);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+// The main window with a status text, shown maximised and painted; its pixels on the server.
+QImage ShownMainWindow(bool prepared, Qt::WindowStates& state) {
+    Modul::Basis basis;
+    basis.SetSingleInstanceApp(false);
+    TMainWindow* window = basis.MainWindow();
+    window->sbStatusBar()->showMessage("Bereit");
+    if (prepared) {
+        window->PrepareScreenImage();
+        EXPECT_FALSE(window->isVisible());
+    }
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(200);
+    state = window->windowState();
+    return PixelsOnTheServer(*window);
+}
+
+} // namespace
+
+// The screen image made before the window shows changes nothing the user sees: the same pixels
+// reach the server and the window is still maximised.
+TEST(FrameWindow, ScreenImagePreparedBeforeShowShowsTheSameWindow) {
+    Qt::WindowStates plainState;
+    Qt::WindowStates preparedState;
+    const QImage plain = ShownMainWindow(false, plainState);
+    const QImage prepared = ShownMainWindow(true, preparedState);
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_TRUE(preparedState & Qt::WindowMaximized);
+    EXPECT_EQ(preparedState, plainState);
+    EXPECT_EQ(prepared.size(), plain.size());
+    EXPECT_TRUE(prepared == plain);
 }
