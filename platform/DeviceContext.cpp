@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Platform {
 
 QColor ToQColor(COLORREF c) {
@@ -128,6 +132,41 @@ void DeviceContext::DrawImage(const QPoint& at, const QImage& image) {
     Touched(QRect(at, image.size()));
 }
 
+namespace {
+
+// Copies a row of pixels with its whole 64-byte target lines written past the caches. The
+// partial lines at either end are copied through the cache, so that no line is written both
+// ways (a line part streamed, part cached costs a read of memory).
+void StreamRow(uchar* to, const uchar* from, size_t bytes) {
+#if defined(__SSE2__)
+    const size_t head = std::min(bytes, size_t(-reinterpret_cast<uintptr_t>(to) & 63));
+    std::memcpy(to, from, head);
+    size_t i = head;
+    for (; i + 64 <= bytes; i += 64) {
+        const auto* s = reinterpret_cast<const __m128i*>(from + i);
+        auto* d = reinterpret_cast<__m128i*>(to + i);
+        const __m128i a = _mm_loadu_si128(s), b = _mm_loadu_si128(s + 1);
+        const __m128i c = _mm_loadu_si128(s + 2), e = _mm_loadu_si128(s + 3);
+        _mm_stream_si128(d, a);
+        _mm_stream_si128(d + 1, b);
+        _mm_stream_si128(d + 2, c);
+        _mm_stream_si128(d + 3, e);
+    }
+    std::memcpy(to + i, from + i, bytes - i);
+#else
+    std::memcpy(to, from, bytes);
+#endif
+}
+
+// Makes the streamed rows visible to every reader before anything written after them.
+void EndStreaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+} // namespace
+
 // An opaque picture put untransformed onto a true-colour image changes its pixels to the
 // picture's own, so its rows are copied straight into the image within the clip: the same pixels
 // the painter would give, without its cost per call, which dominates for many small pictures.
@@ -148,11 +187,18 @@ bool DeviceContext::CopyOpaqueImage(const QPoint& at, const QImage& image) {
         return true;
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype targetStride = target->bytesPerLine();
+    const bool streaming =
+        streamingPuts_ || qsizetype(area.width()) * area.height() * 4 >= kStreamingBytes;
     const auto copy = [&](const QRect& r) {
         const size_t bytes = size_t(r.width()) * 4;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(bits + y * targetStride + qsizetype(r.left()) * 4,
-                        image.constScanLine(y - at.y()) + size_t(r.left() - at.x()) * 4, bytes);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uchar* to = bits + y * targetStride + qsizetype(r.left()) * 4;
+            const uchar* from = image.constScanLine(y - at.y()) + size_t(r.left() - at.x()) * 4;
+            if (streaming)
+                StreamRow(to, from, bytes);
+            else
+                std::memcpy(to, from, bytes);
+        }
     };
     if (!state_.clip) {
         copy(area);
@@ -161,6 +207,8 @@ bool DeviceContext::CopyOpaqueImage(const QPoint& at, const QImage& image) {
             if (const QRect part = r.intersected(area); !part.isEmpty())
                 copy(part);
     }
+    if (streaming)
+        EndStreaming();
     return true;
 }
 

@@ -108,6 +108,14 @@ public:
     bool BlitDib(const QRect& dest, const DibView& dib, const QRect& src);
     void DrawImage(const QPoint& at, const QImage& image);
 
+    // A drawing that writes at least this many bytes of an image passes the processor's caches:
+    // opaque pictures it puts go straight to memory, so that the target's old contents are not
+    // read in first and the pictures still to come stay cached. A single put that large streams
+    // on its own; a drawing of many smaller pictures says so with SetStreamingPuts.
+    static constexpr qsizetype kStreamingBytes = qsizetype(4) << 20;
+    void SetStreamingPuts(bool on) { streamingPuts_ = on; }
+    bool StreamingPuts() const { return streamingPuts_; }
+
     // Clipping. The clip is a region in device pixels; none means the whole device.
     void IntersectClipRect(const QRect& r);
     void ExcludeClipRect(const QRect& r);
@@ -176,6 +184,7 @@ private:
     State state_;
     std::vector<State> saved_;
     QPoint current_;
+    bool streamingPuts_ = false;
 };
 
 // Draws into a caller's image.

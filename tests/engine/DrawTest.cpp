@@ -565,6 +565,42 @@ TEST(Draw, ShortcutsDrawThePixelsOfThePlainWay) {
     }
 }
 
+// A drawing larger than the caches hold puts its pictures past them: the pixels are those of the
+// same view drawn in small pieces through the caches, and the device context's own setting is as
+// it was. Zoom 5 cuts the zoomed tiles into blocks, zoom 1.5 groups them.
+TEST(Draw, ALargeDrawingPutsThePixelsOfSmallOnes) {
+    TestSupport::TempDir dir;
+    auto spec = Spec(Form::C, Coding::Raw, 8, 1000, 700);
+    spec.tileWidth = 256;
+    spec.tileHeight = 128;
+    OpenMap map(Save(dir, VskFixture::Write(spec).bytes));
+    ASSERT_TRUE(map);
+    const int width = 1201, height = 901; // more than the streaming bytes
+    ASSERT_GE(qsizetype(width) * height * 4, Platform::DeviceContext::kStreamingBytes);
+    for (const double zoom : {5.0, 1.5}) {
+        SCOPED_TRACE(zoom);
+        SetZoom(*map, zoom);
+        QImage whole = Blank(width, height);
+        {
+            Platform::ImageDeviceContext dc(whole);
+            const RECT dest{0, 0, width, height};
+            EXPECT_EQ(VSK_Draw(*map, &dc, &dest, nullptr, 37, 21), TRUE);
+            EXPECT_FALSE(dc.StreamingPuts());
+        }
+        QImage pieces = Blank(width, height);
+        {
+            Platform::ImageDeviceContext dc(pieces);
+            for (int y = 0; y < height; y += 151)
+                for (int x = 0; x < width; x += 301) {
+                    const RECT piece{x, y, x + 301, y + 151};
+                    VSK_Draw(*map, &dc, &piece, nullptr, 37 + x, 21 + y);
+                }
+        }
+        EXPECT_EQ(Differences(whole, pieces), 0);
+        EXPECT_NE(whole.pixel(width - 200, height - 200), kUntouched);
+    }
+}
+
 // Over more than 0x7FFF tiles drawing makes one pass that loads every tile in order, cached ones
 // among them: 200 x 200 tiles of 4 x 1 pixels, the last one cached.
 TEST(Draw, VeryManyTilesAreDrawnInOnePassInOrder) {

@@ -308,29 +308,54 @@ TEST(DeviceContext, PolygonClipHoldsAfterARestore) {
         EXPECT_EQ(target.pixel(x, 30), qRgb(10, 20, 30)) << x;
 }
 
-// A picture put onto a true-colour image is copied straight in; it must give what the painter
-// gives on a target it does not serve that way: within a clip of several rectangles, at the
-// image's edges, on a shallow copy of the image.
+// A picture put onto a true-colour image is copied straight in, through the caches or past them;
+// it must give what the painter gives on a target it does not serve that way: within a clip of
+// several rectangles, at the image's edges, on a shallow copy of the image. Rows of 40 pixels
+// put at every offset within a 64-byte line start and end inside lines.
 TEST(DeviceContext, DrawImageCopiesWhatThePainterDraws) {
     QImage picture(40, 30, QImage::Format_RGB32);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             picture.setPixel(x, y, qRgb(x * 6, y * 8, 77));
     const QRegion clip = QRegion(2, 3, 20, 10) + QRegion(25, 12, 30, 40);
-    for (const QPoint at : {QPoint(5, 4), QPoint(-10, -7), QPoint(30, 25)}) {
-        SCOPED_TRACE(testing::Message() << at.x() << ", " << at.y());
-        QImage painted(60, 50, QImage::Format_ARGB32);
-        painted.fill(qRgb(10, 20, 30));
-        QImage copied = Blank(60, 50);
-        const QImage before = copied; // shares the pixels until the painter begins
-        for (QImage* target : {&painted, &copied}) {
-            ImageDeviceContext dc(*target);
-            dc.SelectClipRegion(clip);
-            dc.DrawImage(at, picture);
+    for (const bool streaming : {false, true})
+        for (const QPoint at : {QPoint(5, 4), QPoint(-10, -7), QPoint(30, 25), QPoint(1, 0),
+                                QPoint(2, 1), QPoint(3, 2), QPoint(16, 3)}) {
+            SCOPED_TRACE(testing::Message()
+                         << at.x() << ", " << at.y() << (streaming ? " streaming" : ""));
+            QImage painted(60, 50, QImage::Format_ARGB32);
+            painted.fill(qRgb(10, 20, 30));
+            QImage copied = Blank(60, 50);
+            const QImage before = copied; // shares the pixels until the painter begins
+            for (QImage* target : {&painted, &copied}) {
+                ImageDeviceContext dc(*target);
+                dc.SetStreamingPuts(streaming);
+                dc.SelectClipRegion(clip);
+                dc.DrawImage(at, picture);
+            }
+            EXPECT_EQ(copied, painted.convertToFormat(QImage::Format_RGB32));
+            EXPECT_EQ(before, Blank(60, 50));
         }
-        EXPECT_EQ(copied, painted.convertToFormat(QImage::Format_RGB32));
-        EXPECT_EQ(before, Blank(60, 50));
+}
+
+// A put of a picture larger than the caches streams on its own, without being told.
+TEST(DeviceContext, ALargePutCopiesThePicture) {
+    const int width = 1031; // rows end inside a 64-byte line
+    const int height = int(DeviceContext::kStreamingBytes / (4 * width)) + 2;
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(x, y, x ^ y);
     }
+    QImage target = Blank(width + 3, height + 1);
+    {
+        ImageDeviceContext dc(target);
+        dc.DrawImage(QPoint(3, 1), picture);
+    }
+    EXPECT_EQ(target.copy(3, 1, width, height), picture);
+    EXPECT_EQ(target.copy(0, 0, 3, height + 1), Blank(3, height + 1));
+    EXPECT_EQ(target.copy(0, 0, width + 3, 1), Blank(width + 3, 1));
 }
 
 TEST(DeviceContext, PrinterPagesAndTheViewportOrigin) {
