@@ -466,6 +466,9 @@ void MosaicSource::Draw(Platform::DeviceContext& dc, const RECT& dest, const REC
     if (right <= left || bottom <= top)
         return;
 
+    // The sheets are drawn one by one, each smaller than the caches: the whole view decides
+    // whether their pictures pass the caches, as one map's drawing of the same pixels does.
+    const Platform::StreamingScope streaming(dc, (right - left) * (bottom - top));
     // Sheets drawn from kept pictures are checked against their files below.
     CacheIds::TakeChanges();
     const int64_t firstColumn = x / sw;

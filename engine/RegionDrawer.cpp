@@ -771,24 +771,6 @@ private:
     std::optional<std::pair<PreparedTileCache::Key, PreparedTileCache::Picture*>> lastGroup_;
 };
 
-// Puts the pictures of a drawing past the caches while it lasts when the pixels it draws are more
-// than they hold; the device context's own setting comes back after.
-class StreamingScope {
-public:
-    StreamingScope(Platform::DeviceContext& dc, int64_t pixels)
-        : dc_(dc), was_(dc.StreamingPuts()) {
-        if (pixels * 4 >= Platform::DeviceContext::kStreamingBytes)
-            dc.SetStreamingPuts(true);
-    }
-    ~StreamingScope() { dc_.SetStreamingPuts(was_); }
-    StreamingScope(const StreamingScope&) = delete;
-    StreamingScope& operator=(const StreamingScope&) = delete;
-
-private:
-    Platform::DeviceContext& dc_;
-    const bool was_;
-};
-
 // Reads and decodes the tiles a drawing will load, in its order, on worker threads ahead of the
 // drawing, which takes them one after the other; the worker that decoded a tile also makes its
 // pictures. At most `ahead` tiles wait decoded at a time.
@@ -949,7 +931,7 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
 
     // The drawer keeps every picture within the area drawn, and the device context clips to its
     // own clip: the context's clip is left alone, which saves setting and restoring it per map.
-    const StreamingScope streaming(dc, (rightLimit - x) * (bottomLimit - y));
+    const Platform::StreamingScope streaming(dc, (rightLimit - x) * (bottomLimit - y));
     TileDrawer drawer(
         map, dc,
         QRect(QPoint(int(e.left), int(e.top)), QPoint(int(e.right - 1), int(e.bottom - 1))));

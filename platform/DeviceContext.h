@@ -187,6 +187,23 @@ private:
     bool streamingPuts_ = false;
 };
 
+// Puts the pictures of a drawing past the caches while it lasts when the pixels it draws are more
+// than they hold; the device context's own setting comes back after.
+class StreamingScope {
+public:
+    StreamingScope(DeviceContext& dc, int64_t pixels) : dc_(dc), was_(dc.StreamingPuts()) {
+        if (pixels * 4 >= DeviceContext::kStreamingBytes)
+            dc.SetStreamingPuts(true);
+    }
+    ~StreamingScope() { dc_.SetStreamingPuts(was_); }
+    StreamingScope(const StreamingScope&) = delete;
+    StreamingScope& operator=(const StreamingScope&) = delete;
+
+private:
+    DeviceContext& dc_;
+    const bool was_;
+};
+
 // Draws into a caller's image.
 class ImageDeviceContext : public DeviceContext {
 public:
