@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -64,26 +64,62 @@ private:
     int fd_ = -1;
 };
 
+// A socket descriptor, closed with its owner.
+class Socket {
+public:
+    explicit Socket(int fd) : fd_(fd) {}
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    ~Socket() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    int Fd() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// The address of a socket path; the caller has checked that the path fits.
+sockaddr_un AddressOf(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    return address;
+}
+
 enum class Answer { Raised, NobodyListens, Unknown };
 
 // Asks the process listening on the path to raise its window.
 Answer AskToRaise(const QString& path) {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(kTimeoutMs)) {
-        const auto error = socket.error();
-        return error == QLocalSocket::ServerNotFoundError ||
-                       error == QLocalSocket::ConnectionRefusedError
-                   ? Answer::NobodyListens
-                   : Answer::Unknown;
-    }
-    if (!PeerIsThisUser(socket.socketDescriptor()))
+    const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.Fd() < 0)
         return Answer::Unknown;
-    socket.write(kRaise);
-    socket.waitForBytesWritten(kTimeoutMs);
-    socket.disconnectFromServer();
+    // A listener that does not accept holds the connection and the write up at most this long.
+    const timeval timeout{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
+    setsockopt(socket.Fd(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const sockaddr_un address = AddressOf(path);
+    if (connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return errno == ENOENT || errno == ECONNREFUSED ? Answer::NobodyListens : Answer::Unknown;
+    if (!PeerIsThisUser(socket.Fd()))
+        return Answer::Unknown;
+    send(socket.Fd(), kRaise.constData(), size_t(kRaise.size()), MSG_NOSIGNAL);
     return Answer::Raised;
 }
+
+// One accepted connection: what it sent so far; closed when it goes.
+class Peer : public QObject {
+public:
+    Peer(int fd, QObject* parent)
+        : QObject(parent), socket_(fd), notifier_(fd, QSocketNotifier::Read, this) {}
+    ~Peer() override { notifier_.setEnabled(false); }
+
+    Socket socket_;
+    QSocketNotifier notifier_;
+    QByteArray received_;
+};
 
 } // namespace
 
@@ -132,16 +168,19 @@ Guard::~Guard() {
 }
 
 void Guard::Release() {
-    if (server_) {
-        server_->close(); // removes the socket file
-        delete server_;
-        server_ = nullptr;
+    if (listener_ >= 0) {
+        delete pending_;
+        pending_ = nullptr;
+        close(listener_);
+        listener_ = -1;
+        unlink(QFile::encodeName(path_).constData());
+        path_.clear();
     }
     title_.clear();
 }
 
 Guard::Claim Guard::ClaimTitle(const std::string& title) {
-    if (server_ && title == title_)
+    if (listener_ >= 0 && title == title_)
         return Claim::First;
     Release();
 
@@ -166,35 +205,49 @@ Guard::Claim Guard::ClaimTitle(const std::string& title) {
     }
 
     // Nobody answers: whatever socket file is there was left by a process that ended.
-    QLocalServer::removeServer(path);
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path)) {
-        delete server;
+    const QByteArray native = QFile::encodeName(path);
+    unlink(native.constData());
+    Socket listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const sockaddr_un address = AddressOf(path);
+    if (listener.Fd() < 0 ||
+        bind(listener.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return Claim::NoGuard;
+    // Only this user may connect, whatever the folder allows.
+    if (chmod(native.constData(), 0600) != 0 || listen(listener.Fd(), SOMAXCONN) != 0) {
+        unlink(native.constData());
         return Claim::NoGuard;
     }
-    server_ = server;
+    listener_ = listener.Release();
+    path_ = path;
     title_ = title;
-    connect(server_, &QLocalServer::newConnection, this, &Guard::Accept);
+    pending_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(pending_, &QSocketNotifier::activated, this, &Guard::Accept);
     return Claim::First;
 }
 
 void Guard::Accept() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
+    for (int fd; (fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
+        if (!PeerIsThisUser(fd)) {
+            close(fd);
             continue;
         }
+        auto* peer = new Peer(fd, this);
         // A peer that says nothing is dropped after a while.
-        QTimer::singleShot(kTimeoutMs, socket, [socket] { socket->abort(); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() < kRaise.size())
+        QTimer::singleShot(kTimeoutMs, peer, &QObject::deleteLater);
+        connect(&peer->notifier_, &QSocketNotifier::activated, peer, [this, peer] {
+            char buffer[16];
+            const ssize_t got = recv(peer->socket_.Fd(), buffer, sizeof buffer, 0);
+            if (got < 0 && (errno == EAGAIN || errno == EINTR))
                 return;
-            if (socket->read(kRaise.size()) == kRaise)
+            if (got > 0) {
+                peer->received_.append(buffer, got);
+                if (peer->received_.size() < kRaise.size())
+                    return;
+            }
+            peer->notifier_.setEnabled(false);
+            peer->deleteLater();
+            if (peer->received_.startsWith(kRaise))
                 emit RaiseRequested();
-            socket->abort();
         });
     }
 }

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace SingleInstance {
 
@@ -57,7 +57,11 @@ private:
     void Accept();
 
     QString display_;
-    QLocalServer* server_ = nullptr;
+    // The listening socket, its path and the notifier of waiting peers; a plain socket, so the
+    // program needs no network library before its window shows.
+    int listener_ = -1;
+    QString path_;
+    QSocketNotifier* pending_ = nullptr;
     std::string title_;
 };
 
