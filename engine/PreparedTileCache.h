@@ -8,16 +8,17 @@
 // pace. A picture depends on the decoded tile, the colours it was made with (palette after dimming
 // and layer switching, or the dimmer of a 24-bit map), the zoomed tile size and quality it was
 // made for and its block; the key holds them all, so a change of any setting simply finds no
-// picture. Tiles narrower than a block share pictures of groups of up to 64 tiles, at least a
-// block wide, so that few pictures with long rows cover a view at a small zoom; a group picture
-// ends where the image ends, so a small map's rows lie close together. Decoded tiles
-// stay with the tile cache: a picture is only ever made from a tile the tile cache answered.
-// Pictures are kept under their source's cache id (see CacheIds), as the tile cache keeps tiles,
-// so a mosaic's sheet opened again finds them.
+// picture. Tiles narrower than a block share pictures of groups of up to kGroupTiles tiles, at
+// least a block wide, so that few pictures with long rows cover a view at a small zoom; a group
+// picture ends where the image ends, so a small map's rows lie close together. Decoded tiles stay
+// with the tile cache: a picture is only ever made from a tile the tile cache answered. Pictures
+// are kept under their source's cache id (see CacheIds), as the tile cache keeps tiles, so a
+// mosaic's sheet opened again finds them.
 
 #include <QImage>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -72,11 +73,17 @@ public:
     static constexpr int kBlockWidth = 512;
     static constexpr int kBlockHeight = 256;
 
-    // A group picture is filled tile by tile; `cells` says which of its tiles (one bit each, row
-    // by row) are in it. Other pictures are whole.
+    // A group holds at most this many tiles: enough for a group of 32-pixel tiles to fill a
+    // block, as 256-pixel tiles at zoom 1/8 are.
+    static constexpr int kGroupTiles = 256;
+    // One bit per tile of a group, row by row.
+    using Cells = std::bitset<kGroupTiles>;
+
+    // A group picture is filled tile by tile; `cells` says which of its tiles are in it. Other
+    // pictures are whole.
     struct Picture {
         QImage image;
-        uint64_t cells = ~uint64_t(0);
+        Cells cells = Cells().set();
     };
 
     explicit PreparedTileCache(uint64_t budgetBytes) : budget_(budgetBytes) {}

@@ -278,7 +278,7 @@ void Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedTil
 }
 
 // How tiles narrower than a block are grouped: as many across as make a group at least a block
-// wide, as many down as keep it at most a block high, at most 64 in all (one bit each). Tiles a
+// wide, as many down as keep it at most a block high, at most kGroupTiles in all. Tiles a
 // block wide, or more than two blocks high, are not grouped (1 x 1).
 struct GroupShape {
     int across = 1;
@@ -289,8 +289,9 @@ GroupShape GroupOf(int zoomedTileWidth, int zoomedTileHeight) {
     constexpr int height = PreparedTileCache::kBlockHeight;
     if (zoomedTileWidth >= width || zoomedTileHeight > 2 * height)
         return {};
-    const int across = std::min(64, (width + zoomedTileWidth - 1) / zoomedTileWidth);
-    return {across, std::clamp(height / zoomedTileHeight, 1, 64 / across)};
+    constexpr int most = PreparedTileCache::kGroupTiles;
+    const int across = std::min(most, (width + zoomedTileWidth - 1) / zoomedTileWidth);
+    return {across, std::clamp(height / zoomedTileHeight, 1, most / across)};
 }
 
 // One side of a zoomed tile cut into `parts` blocks whose lengths differ by one pixel at most.
@@ -380,7 +381,7 @@ public:
             return false;
         if (grouped_) {
             const PreparedTileCache::Picture* group = Group(column, row);
-            return group && group->cells & CellBit(column, row);
+            return group && group->cells.test(Cell(column, row));
         }
         bool complete = true;
         ForEachBlock(p, [&](const QRect&, const PreparedTileCache::Key& key) {
@@ -400,7 +401,7 @@ public:
             return plan;
         if (grouped_ && keep_) {
             const PreparedTileCache::Picture* group = Group(column, row);
-            if (group && group->cells & CellBit(column, row))
+            if (group && group->cells.test(Cell(column, row)))
                 return plan;
             plan.cell = p.size;
             if (group)
@@ -529,10 +530,10 @@ public:
                 const PreparedTileCache::Picture* group = Group(c0, r0);
                 if (!group)
                     continue;
-                uint64_t needed = 0;
+                PreparedTileCache::Cells needed;
                 for (int r = r0; r <= r1; ++r)
                     for (int c = c0; c <= c1; ++c)
-                        needed |= CellBit(c, r);
+                        needed.set(Cell(c, r));
                 if ((group->cells & needed) != needed)
                     continue;
                 const Placement first = Place(c0, r0, at(c0, r0));
@@ -590,8 +591,8 @@ private:
                                       groupDown_,
                                       composition_};
     }
-    uint64_t CellBit(int column, int row) const {
-        return uint64_t(1) << (column % groupAcross_ + row % groupDown_ * groupAcross_);
+    int Cell(int column, int row) const {
+        return column % groupAcross_ + row % groupDown_ * groupAcross_;
     }
     QPoint CellOrigin(int column, int row) const {
         return QPoint(column % groupAcross_ * map_.zoomedTileWidth,
@@ -623,9 +624,9 @@ private:
     // A tile of a group: drawn from its cell, or made into its cell first.
     template <typename Load> bool DrawGrouped(const Placement& p, Load&& load) {
         const QRect cell(CellOrigin(p.column, p.row), p.size);
-        const uint64_t bit = CellBit(p.column, p.row);
+        const int bit = Cell(p.column, p.row);
         PreparedTileCache::Picture* group = Group(p.column, p.row);
-        if (!group || !(group->cells & bit)) {
+        if (!group || !group->cells.test(bit)) {
             LoadedTile tile = load();
             if (!tile.bytes)
                 return false;
@@ -641,7 +642,8 @@ private:
             const PreparedTileCache::Key key = GroupKey(p.column, p.row);
             if (!group && !tile.group.isNull()) {
                 lastGroup_.reset();
-                PreparedTileCache::Process().Put(key, colours_, {tile.group, bit});
+                PreparedTileCache::Process().Put(key, colours_,
+                                                 {tile.group, PreparedTileCache::Cells().set(bit)});
                 return true;
             }
             if (!group) {
@@ -649,7 +651,7 @@ private:
                 if (image.isNull())
                     return true;
                 lastGroup_.reset();
-                PreparedTileCache::Process().Put(key, colours_, {std::move(image), 0});
+                PreparedTileCache::Process().Put(key, colours_, {std::move(image), {}});
                 group = Group(p.column, p.row);
                 if (!group)
                     return true; // larger than the whole budget
@@ -663,7 +665,7 @@ private:
                                     size_t(cell.left()) * 4,
                                 made.constScanLine(from.y() + y) + size_t(from.x()) * 4,
                                 size_t(cell.width()) * 4);
-            group->cells |= bit;
+            group->cells.set(bit);
             return true;
         }
         Show(group->image, cell.topLeft(), QRect(p.at, p.size), p.visible);
@@ -761,7 +763,7 @@ private:
     // High quality averages 8-bit tiles at every zoom but 1, enlarging as well as reducing.
     const bool averaged_;
     // Tiles narrower than a block are drawn from group pictures of groupAcross_ x groupDown_
-    // tiles, at most 64 so that one bit per tile fits 64 bits.
+    // tiles, at most kGroupTiles.
     const int groupAcross_;
     const int groupDown_;
     const bool grouped_;

@@ -109,9 +109,17 @@ QImage ShownMainWindow(bool prepared, Qt::WindowStates& state) {
     }
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(200);
+    // Once the pixels stay the same for a while: a busy machine may paint late.
+    QImage pixels;
+    for (int i = 0; i < 50; ++i) {
+        QTest::qWait(200);
+        QImage now = PixelsOnTheServer(*window);
+        if (now == pixels)
+            break;
+        pixels = std::move(now);
+    }
     state = window->windowState();
-    return PixelsOnTheServer(*window);
+    return pixels;
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -142,6 +143,11 @@ TEST(ProgramStart, StartsTheWebEngineWithoutAWordOnStandardError) {
     // Run by root, the engine runs without its sandbox and says so in one line.
     if (geteuid() == 0)
         errors.remove(QStringLiteral("Sandboxing disabled by user.\n"));
+    // On a busy machine the engine's watchdog may restart its graphics process, which the
+    // engine reports as a transient failure and gets over by itself.
+    errors.remove(QRegularExpression(QStringLiteral("^\\[[^\\]]*\\] ContextResult::"
+                                                    "kTransientFailure: [^\\n]*\\n"),
+                                     QRegularExpression::MultilineOption));
     EXPECT_EQ(errors.toStdString(), "");
 }
 

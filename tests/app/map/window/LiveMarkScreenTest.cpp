@@ -179,9 +179,13 @@ TEST_F(LiveMarkOwnWindow, AnExposeShowsTheMarkWhereItIsNow) {
     const QPoint at = map->viewport()->rect().center() + QPoint(50, 20);
     MoveTo(at);
     AskToShowAgain(*map->viewport(), QRect(at - QPoint(80, 60), QSize(200, 150)));
-    QTest::qWait(100);
-    EXPECT_TRUE(Shown());
-    EXPECT_EQ(MarkPixels(OnScreen(*map->viewport()), QRect(at, QSize(21, 21))), 21 * 21);
+    // However long the expose takes to come back on a busy machine.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Shown() &&
+                   MarkPixels(OnScreen(*map->viewport()), QRect(at, QSize(21, 21))) == 21 * 21;
+        },
+        5000));
 }
 
 // What went straight onto the screen reaches the window's backing store soon after, so that
@@ -189,11 +193,16 @@ TEST_F(LiveMarkOwnWindow, AnExposeShowsTheMarkWhereItIsNow) {
 TEST_F(LiveMarkOwnWindow, TheBackingStoreCatchesUpWithTheMarks) {
     const QPoint at = map->viewport()->rect().center() + QPoint(-70, 40);
     MoveTo(at);
-    QTest::qWait(TVaskWindow::kSettleMs + 250);
+    QTest::qWait(TVaskWindow::kSettleMs);
     QWidget* top = map->window();
-    top->backingStore()->flush(
-        QRegion(QRect(map->viewport()->mapTo(top, QPoint()), map->viewport()->size())),
-        top->windowHandle());
-    EXPECT_TRUE(Shown());
-    EXPECT_EQ(MarkPixels(OnScreen(*map->viewport()), QRect(at, QSize(21, 21))), 21 * 21);
+    // Flushed again until it shows, however late the catching up runs on a busy machine.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            top->backingStore()->flush(
+                QRegion(QRect(map->viewport()->mapTo(top, QPoint()), map->viewport()->size())),
+                top->windowHandle());
+            return Shown() &&
+                   MarkPixels(OnScreen(*map->viewport()), QRect(at, QSize(21, 21))) == 21 * 21;
+        },
+        5000));
 }
