@@ -3,18 +3,18 @@
 #include "ModularAction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <QtGlobal>
 
 namespace {
 
 constexpr int kCursorSize = 32;
 
-// The resource files of a folder by their names without ".svg" in lower case; the folder is
+// The resource files of a folder by their names without ".rgba" in lower case; the folder is
 // listed once, since the start-up looks up some thirty pictures.
 QHash<QString, QString> IndexFolder(const QString& folder) {
     QHash<QString, QString> files;
@@ -35,15 +35,18 @@ QString CursorFile(const QString& key) {
     return files.value(key.toLower());
 }
 
-QPixmap Render(const QString& file, int size) {
-    QSvgRenderer renderer(file);
-    if (!renderer.isValid())
+// A picture the build drew from its SVG: size x size premultiplied RGBA pixels; null for a file
+// of another size.
+QPixmap Read(const QString& file, int size) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
         return {};
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return pixmap;
+    const QByteArray bytes = in.readAll();
+    if (bytes.size() != qsizetype{size} * size * 4)
+        return {};
+    const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), size, size, size * 4,
+                       QImage::Format_RGBA8888_Premultiplied);
+    return QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // A coloured disc per category with its number in white.
@@ -107,14 +110,14 @@ QImage Bitmap(const QString& name) {
 
 QPixmap ToolbarBitmap(const QString& key) {
     const QString file = ToolbarFile(key);
-    return file.isEmpty() ? QPixmap() : Render(file, kToolImageSize);
+    return file.isEmpty() ? QPixmap() : Read(file, kToolImageSize);
 }
 
 std::optional<QCursor> Cursor(const QString& key) {
     const QString file = CursorFile(key);
     if (file.isEmpty())
         return std::nullopt;
-    const QPixmap picture = Render(file, kCursorSize);
+    const QPixmap picture = Read(file, kCursorSize);
     if (picture.isNull())
         return std::nullopt;
     return QCursor(picture, kCursorSize / 2, kCursorSize / 2);

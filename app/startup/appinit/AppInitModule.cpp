@@ -30,6 +30,7 @@
 #include "frame/Basis.h"
 #include "frame/DataPages.h"
 #include "frame/EscapedException.h"
+#include "frame/FrameStyle.h"
 #include "frame/MainWindow.h"
 #include "gps/GPSModule.h"
 #include "map/coordinput/KoordEingabe.h"
@@ -297,6 +298,8 @@ TalvoraApplication::TalvoraApplication(int& argc, char** argv) : QApplication(ar
     // The web engine describes its graphics set-up in twenty lines at every start; standard
     // error is kept for real problems. QT_LOGGING_RULES still turns the description on.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    // Before the first widget: the tool bar's extension button takes its picture from it.
+    setStyle(new TFrameStyle);
     // Without Qt's translations its texts stay English; nothing else depends on them.
     if (qtTexts_.load(QStringLiteral("qtbase_de"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
