@@ -132,6 +132,12 @@ std::function<void(QFileDialog&)> Type(const QString& name, int down = 0) {
             dialog.reject();
             return;
         }
+        // Typed as a user types: into the name field with the focus. Without the focus, a file
+        // the dialog selected by itself stays selected and is what it accepts; on a busy
+        // machine the dialog's window may not be active yet when this step runs.
+        edit->setFocus();
+        if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }, 5000))
+            ADD_FAILURE() << "the file dialog's name field never got the focus";
         edit->setText(name);
         if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
             for (QAbstractButton* button : buttons->buttons())
