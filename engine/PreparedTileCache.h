@@ -4,12 +4,12 @@
 // corner, of at least kBlockWidth pixels across where the tile is that wide (under twice that)
 // and at most kBlockHeight down, and each block that shows becomes one picture, so the memory and
 // work of a drawing follow the drawn area however large a tile is, a scrolled view finds the
-// blocks it showed before, and pictures are put in rows long enough to be copied at the memory's
-// pace. A picture depends on the decoded tile, the colours it was made with (palette after dimming
-// and layer switching, or the dimmer of a 24-bit map), the zoomed tile size and quality it was
-// made for and its block; the key holds them all, so a change of any setting simply finds no
-// picture. Tiles narrower than a block share pictures of groups of up to kGroupTiles tiles, at
-// least a block wide, so that few pictures with long rows cover a view at a small zoom; a group
+// blocks it showed before, and pictures are put at the memory's pace. A picture depends on the
+// decoded tile, the colours it was made with (palette after dimming and layer switching, or the
+// dimmer of a 24-bit map), the zoomed tile size and quality it was made for and its block; the
+// key holds them all, so a change of any setting simply finds no picture. Tiles at most a block
+// wide and high share pictures of groups of up to kGroupTiles tiles, at least a block wide and
+// as high as a block holds, so that few large pictures cover a view at a small zoom; a group
 // picture ends where the image ends, so a small map's rows lie close together. Decoded tiles stay
 // with the tile cache: a picture is only ever made from a tile the tile cache answered. Pictures
 // are kept under their source's cache id (see CacheIds), as the tile cache keeps tiles, so a
@@ -70,11 +70,14 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    static constexpr int kBlockWidth = 512;
-    static constexpr int kBlockHeight = 256;
+    // Tall blocks: a view put from pictures of 1 KiB rows, 512 of them, costs less over the
+    // target's rows than one of pictures half as high with rows twice as long (measured at
+    // 1920 x 1080 and 3840 x 2160).
+    static constexpr int kBlockWidth = 256;
+    static constexpr int kBlockHeight = 512;
 
-    // A group holds at most this many tiles: enough for a group of 32-pixel tiles to fill a
-    // block, as 256-pixel tiles at zoom 1/8 are.
+    // A group holds at most this many tiles: enough for tiles as small as 32 x 16 pixels to fill
+    // a block (256-pixel tiles are 32 x 32 at zoom 1/8).
     static constexpr int kGroupTiles = 256;
     // One bit per tile of a group, row by row.
     using Cells = std::bitset<kGroupTiles>;

@@ -277,9 +277,9 @@ void Averaged(const TileView& tile, int tileWidth, int tileHeight, int zoomedTil
     }
 }
 
-// How tiles narrower than a block are grouped: as many across as make a group at least a block
-// wide, as many down as keep it at most a block high, at most kGroupTiles in all. Tiles a
-// block wide, or more than two blocks high, are not grouped (1 x 1).
+// How tiles at most a block wide and high are grouped: as many across as make a group at least a
+// block wide, as many down as keep it at most a block high, at most kGroupTiles in all. Larger
+// tiles, and tiles of which a block holds only one, are not grouped (1 x 1).
 struct GroupShape {
     int across = 1;
     int down = 1;
@@ -287,7 +287,7 @@ struct GroupShape {
 GroupShape GroupOf(int zoomedTileWidth, int zoomedTileHeight) {
     constexpr int width = PreparedTileCache::kBlockWidth;
     constexpr int height = PreparedTileCache::kBlockHeight;
-    if (zoomedTileWidth >= width || zoomedTileHeight > 2 * height)
+    if (zoomedTileWidth > width || zoomedTileHeight > height)
         return {};
     constexpr int most = PreparedTileCache::kGroupTiles;
     const int across = std::min(most, (width + zoomedTileWidth - 1) / zoomedTileWidth);

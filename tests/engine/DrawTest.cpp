@@ -469,8 +469,8 @@ TEST(Draw, PicturesHoldTheDrawnBlocksOfAHugeTileOnly) {
 
 // Pictures of blocks and groups meet without seams where the zoomed tiles do not divide them:
 // tiles of 300 x 200 (the last column and row cut by the image's edge), at zooms where they are
-// grouped by 14 x 4, 4 x 2 and 2 x 1 and where one is cut into 1 x 2, 1 x 3 and 3 x 5 blocks of
-// uneven sizes. The views start inside blocks and tiles and are drawn one after the other, so
+// grouped by 7 x 19 and 2 x 5, drawn whole, and cut into 2 x 1, 3 x 2 and 6 x 3 blocks of uneven
+// sizes. The views start inside blocks and tiles and are drawn one after the other, so
 // that each finds pictures an earlier one made; the last reaches past the map.
 TEST(Draw, BlockAndGroupPicturesMeetWithoutSeams) {
     TestSupport::TempDir dir;
@@ -571,7 +571,7 @@ TEST(Draw, ShortcutsDrawThePixelsOfThePlainWay) {
 TEST(Draw, ALargeDrawingPutsThePixelsOfSmallOnes) {
     TestSupport::TempDir dir;
     auto spec = Spec(Form::C, Coding::Raw, 8, 1000, 700);
-    spec.tileWidth = 256;
+    spec.tileWidth = 128;
     spec.tileHeight = 128;
     OpenMap map(Save(dir, VskFixture::Write(spec).bytes));
     ASSERT_TRUE(map);
