@@ -959,19 +959,24 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
                 firstColumn, firstRow, lastColumn, lastRow, at, [&](int c, int r) {
                     drawn[size_t((r - firstRow) * columns + (c - firstColumn))] = true;
                 });
-        for (int r = firstRow; r <= lastRow; ++r)
-            for (int c = firstColumn; c <= lastColumn; ++c)
-                // Tiles drawn with their group are looked up all the same: the cache's order of
-                // use stays that of drawing tile by tile.
-                if (const uint8_t* tile = cache.FindTile(&source, c, r)) {
-                    const size_t i = size_t((r - firstRow) * columns + (c - firstColumn));
-                    if (drawn[i])
-                        continue;
-                    drawer.Draw(c, r, at(c, r), [tile] { return LoadedTile{tile, {}, {}}; });
-                    drawn[i] = true;
-                    if (stop())
-                        return;
-                }
+        // Tiles drawn with their group are found all the same: the cache's order of use stays
+        // that of drawing tile by tile. The host's abort query may draw other maps, which can
+        // drop tiles: once it was asked, each tile is found again.
+        bool asked = false;
+        for (const auto& [c, r, bytes] :
+             cache.FindTiles(&source, firstColumn, firstRow, lastColumn, lastRow)) {
+            const size_t i = size_t((r - firstRow) * columns + (c - firstColumn));
+            if (drawn[i])
+                continue;
+            const uint8_t* tile = asked ? cache.FindTile(&source, c, r) : bytes;
+            if (!tile)
+                continue;
+            drawer.Draw(c, r, at(c, r), [tile] { return LoadedTile{tile, {}, {}}; });
+            drawn[i] = true;
+            asked = abort;
+            if (stop())
+                return;
+        }
     }
     const auto marked = [&](int c, int r) {
         return !drawn.empty() && drawn[size_t((r - firstRow) * columns + (c - firstColumn))];

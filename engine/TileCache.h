@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine {
 
@@ -24,6 +25,18 @@ public:
 
     // The tile's bytes when held (it becomes the most recently used), else null.
     const uint8_t* FindTile(const RasterSource* source, int column, int row);
+    // The held tiles of the source in columns firstColumn..lastColumn and rows firstRow..lastRow,
+    // row by row, each made the most recently used in that order, as FindTile on every tile of
+    // the range would. They are found by going through the held tiles when the range has more
+    // tiles than the cache holds (a view at a small zoom), else by looking each tile up. The bytes
+    // stay valid until the next GetTile, Put or purge.
+    struct Held {
+        int column;
+        int row;
+        const uint8_t* bytes;
+    };
+    std::vector<Held> FindTiles(const RasterSource* source, int firstColumn, int firstRow,
+                                int lastColumn, int lastRow);
     // The tile's bytes, read through the source on a miss after making room; null when its
     // memory cannot be had. Valid until the next GetTile or purge.
     const uint8_t* GetTile(RasterSource& source, int column, int row);

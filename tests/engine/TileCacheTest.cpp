@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using Engine::TileCache;
 
 namespace {
@@ -86,6 +89,60 @@ TEST(TileCache, PurgeDropsOnlyThatSourcesTiles) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(cache.FindTile(&a, i, 0), nullptr);
         EXPECT_NE(cache.FindTile(&b, i, 0), nullptr);
+    }
+}
+
+// Finding the held tiles of a range at once gives them row by row and leaves the same order of use
+// as finding each tile of the range, whether the range has fewer tiles than the cache holds (each
+// looked up) or more (the held tiles gone through): tiles then leave in the same order.
+TEST(TileCache, FindingARangeAtOnceIsFindingEachTile) {
+    CountingSource a(k64K), b(k64K), other(k64K);
+    const std::pair<int, int> loaded[] = {{2, 1}, {0, 0}, {5, 5}, {1, 1}, {3, 0}};
+    const auto fill = [&](TileCache& cache) {
+        for (const auto& [c, r] : loaded) {
+            cache.GetTile(a, c, r);
+            cache.GetTile(b, r, c);
+        }
+    };
+    const struct {
+        int firstColumn, firstRow, lastColumn, lastRow;
+        std::vector<std::pair<int, int>> held;
+    } cases[] = {
+        {0, 0, 1, 1, {{0, 0}, {1, 1}}},                         // 4 tiles: looked up
+        {0, 0, 9, 9, {{0, 0}, {3, 0}, {1, 1}, {2, 1}, {5, 5}}}, // 100 tiles: gone through
+        {1, 0, 3, 5, {{3, 0}, {1, 1}, {2, 1}}},                 // 18 tiles: gone through
+        {6, 6, 9, 9, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstColumn << "," << c.firstRow << " to "
+                                        << c.lastColumn << "," << c.lastRow);
+        // Which tiles of a are held after `pushed` new tiles pushed the least recently used out.
+        const auto heldAfter = [&](bool atOnce, int pushed) {
+            TileCache cache(10 * k64K);
+            fill(cache);
+            if (atOnce) {
+                std::vector<std::pair<int, int>> found;
+                for (const auto& [column, row, bytes] :
+                     cache.FindTiles(&a, c.firstColumn, c.firstRow, c.lastColumn, c.lastRow)) {
+                    found.emplace_back(column, row);
+                    EXPECT_EQ(bytes[0], column);
+                    EXPECT_EQ(bytes[k64K - 1], row);
+                }
+                EXPECT_EQ(found, c.held);
+            } else {
+                for (int r = c.firstRow; r <= c.lastRow; ++r)
+                    for (int col = c.firstColumn; col <= c.lastColumn; ++col)
+                        cache.FindTile(&a, col, r);
+            }
+            for (int i = 0; i < pushed; ++i)
+                cache.GetTile(other, i, 0);
+            std::vector<bool> held;
+            for (const auto& [column, row] : loaded)
+                held.push_back(cache.FindTile(&a, column, row) != nullptr);
+            return held;
+        };
+        for (int pushed = 1; pushed <= 10; ++pushed)
+            EXPECT_EQ(heldAfter(true, pushed), heldAfter(false, pushed)) << pushed << " pushed";
     }
 }
 
