@@ -40,14 +40,16 @@ std::optional<StatusPoint> ShownAt(TMainWindow& window, QWidget* control, double
                                                     client))
         return std::nullopt;
     const QPoint at(int(std::lround(client.x)), int(std::lround(client.y)));
+    window.sbStatusBar()->clearMessage();
     QTest::mouseMove(control, at + QPoint(1, 0));
     QTest::mouseMove(control, at);
-    const auto match =
-        QRegularExpression(QStringLiteral("^DHDN Gauß-Krüger Rechts:([0-9,]+) "
-                                          "Hoch:([0-9,]+) .*    Höhe: (-?[0-9,]+) m$"))
-            .match(window.sbStatusBar()->currentMessage());
-    if (!match.hasMatch())
+    const QRegularExpression shown(QStringLiteral("^DHDN Gauß-Krüger Rechts:([0-9,]+) "
+                                                  "Hoch:([0-9,]+) .*    Höhe: (-?[0-9,]+) m$"));
+    // The test moves the mouse pointer on the X server, whose motion events come back later.
+    if (!QTest::qWaitFor(
+            [&] { return shown.match(window.sbStatusBar()->currentMessage()).hasMatch(); }, 5000))
         return std::nullopt;
+    const auto match = shown.match(window.sbStatusBar()->currentMessage());
     const auto number = [&](int i) { return match.captured(i).replace(u',', u'.').toDouble(); };
     return StatusPoint{number(1), number(2), number(3)};
 }
@@ -70,11 +72,12 @@ TEST(CoordInputWindow, MouseMovesShowThePositionAndThePageOpensOnTheMapCentre) {
     Coord ground{VSK_KIND_GK, 0, 0, 0};
     ASSERT_TRUE(map->TransformCoords(
         Coord{VSK_KIND_CLIENTPIXEL, 0, double(middle.x()), double(middle.y())}, ground));
-    const QString text = program.window->sbStatusBar()->currentMessage();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("DHDN Gauß-Krüger Rechts:") + Hundredths(ground.y) +
-                                QStringLiteral(" Hoch:") + Hundredths(ground.x) +
-                                QStringLiteral("    Geographisch DHDN:")))
-        << text.toStdString();
+    const QString expected = QStringLiteral("DHDN Gauß-Krüger Rechts:") + Hundredths(ground.y) +
+                             QStringLiteral(" Hoch:") + Hundredths(ground.x) +
+                             QStringLiteral("    Geographisch DHDN:");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return program.window->sbStatusBar()->currentMessage().startsWith(expected); }, 5000))
+        << program.window->sbStatusBar()->currentMessage().toStdString();
 
     // Over the start centre and the river's trail the height is the ground's at the position
     // shown, as near as the tiny data set's coarse height grid tells it; the position is the
