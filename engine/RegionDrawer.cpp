@@ -973,7 +973,7 @@ void DrawRegion(MapHandle& map, Platform::DeviceContext& dc, const RECT& dest, c
                 continue;
             drawer.Draw(c, r, at(c, r), [tile] { return LoadedTile{tile, {}, {}}; });
             drawn[i] = true;
-            asked = abort;
+            asked = abort != nullptr;
             if (stop())
                 return;
         }

@@ -33,24 +33,24 @@ const uint8_t* TileCache::FindTile(const RasterSource* source, int column, int r
 
 std::vector<TileCache::Held> TileCache::FindTiles(const RasterSource* source, int firstColumn,
                                                   int firstRow, int lastColumn, int lastRow) {
-    const uint64_t id = source->CacheId();
-    std::vector<std::list<Entry>::iterator> found;
+    std::vector<Held> held;
     if (uint64_t(lastColumn - firstColumn + 1) * uint64_t(lastRow - firstRow + 1) <=
         entries_.size()) {
         for (int r = firstRow; r <= lastRow; ++r)
             for (int c = firstColumn; c <= lastColumn; ++c)
-                if (const auto it = index_.find(Key{id, c, r}); it != index_.end())
-                    found.push_back(it->second);
-    } else {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if (it->key.source == id && it->key.column >= firstColumn &&
-                it->key.column <= lastColumn && it->key.row >= firstRow && it->key.row <= lastRow)
-                found.push_back(it);
-        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-            return std::pair(a->key.row, a->key.column) < std::pair(b->key.row, b->key.column);
-        });
+                if (const uint8_t* bytes = FindTile(source, c, r))
+                    held.push_back(Held{c, r, bytes});
+        return held;
     }
-    std::vector<Held> held;
+    const uint64_t id = source->CacheId();
+    std::vector<std::list<Entry>::iterator> found;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->key.source == id && it->key.column >= firstColumn && it->key.column <= lastColumn &&
+            it->key.row >= firstRow && it->key.row <= lastRow)
+            found.push_back(it);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::pair(a->key.row, a->key.column) < std::pair(b->key.row, b->key.column);
+    });
     held.reserve(found.size());
     for (const auto& it : found) {
         entries_.splice(entries_.begin(), entries_, it);

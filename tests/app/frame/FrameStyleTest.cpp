@@ -34,7 +34,6 @@ TEST(FrameStyle, ExtensionButtonShowsThePlatformStylesPicture) {
 
     // A tool bar too narrow for its buttons shows the button with the picture, under the style
     // as the program sets it.
-    const QString previous = QApplication::style()->name();
     QApplication::setStyle(new TFrameStyle);
     QMainWindow window;
     auto* toolbar = new QToolBar(&window);
