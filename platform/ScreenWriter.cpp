@@ -171,4 +171,12 @@ bool WriteToScreen(QWidget& widget, const QImage& image, const QRect& source, co
 #endif
 }
 
+void SendToWindowSystemNow() {
+#ifdef TALVORA_HAVE_XCB
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t* connection = x11->connection())
+            xcb_flush(connection);
+#endif
+}
+
 } // namespace Platform

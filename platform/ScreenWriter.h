@@ -8,6 +8,9 @@
 // What is written this way is not in the window's backing store: where the window system shows
 // the backing store again without a paint, it shows what was painted there before. The caller
 // repaints those parts through the ordinary paint soon after (see TVaskWindow::ShowNow).
+//
+// Also here, as it goes through the same connection: sending what was asked of the window system
+// so far, without waiting for an answer.
 
 class QImage;
 class QPoint;
@@ -21,5 +24,9 @@ namespace Platform {
 // unexposed widget, a scaled screen, a window of another pixel layout, or a part of the rectangle
 // outside the widget or under another widget.
 bool WriteToScreen(QWidget& widget, const QImage& image, const QRect& source, const QPoint& at);
+
+// Sends the requests made of the window system so far without waiting for its answer. On X they
+// otherwise wait in the connection for the next request that needs an answer.
+void SendToWindowSystemNow();
 
 } // namespace Platform

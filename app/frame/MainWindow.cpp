@@ -3,6 +3,7 @@
 #include "Basis.h"
 
 #include "platform/PromptService.h"
+#include "platform/ScreenWriter.h"
 #include "platform/Text.h"
 
 #include <QBackingStore>
@@ -21,11 +22,16 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-TMainWindow::TMainWindow(Modul::Basis& basis)
-    : basis_(basis), toolbar_(new QToolBar(this)), statusBar_(new QStatusBar(this)),
-      menu_(new QMenuBar), detachedMenu_(menu_) {
+TMainWindow::TMainWindow(Modul::Basis& basis) : basis_(basis) {
     PlaceNormally();
     setWindowState(Qt::WindowMaximized);
+    // Before the bars: the first status and menu bar of the process take their fonts and ask the
+    // desktop for a menu service, some 20 ms, in which the window system sets up the screen image.
+    PrepareScreenImage();
+    toolbar_ = new QToolBar(this);
+    statusBar_ = new QStatusBar(this);
+    menu_ = new QMenuBar;
+    detachedMenu_.reset(menu_);
 
     toolbar_->setObjectName("tbToolbar");
     toolbar_->setFixedHeight(40);
@@ -105,6 +111,9 @@ void TMainWindow::PrepareScreenImage() {
     if (!store)
         return;
     store->resize(size());
+    // Sent now, not with the next request that waits for an answer (at the latest the show):
+    // the window system then makes its copy of the image while the start-up goes on.
+    Platform::SendToWindowSystemNow();
     // The image's memory is fresh: its pages are mapped in on a thread of their own meanwhile,
     // rather than one by one as the first paint writes them.
     QPaintDevice* device = store->paintDevice();

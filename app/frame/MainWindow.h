@@ -28,11 +28,6 @@ public:
     QMenuBar* menuMain() const { return menu_; }
     void AttachMainMenu();
 
-    // Makes the native window and its screen image at the window's size before it is shown, so
-    // that the window system sets up the shared image while the start-up goes on; the first
-    // paint then need not wait for it.
-    void PrepareScreenImage();
-
     // Whether the window may close: the application's listeners vote, else the user is asked.
     bool FormCloseQuery();
 
@@ -45,12 +40,16 @@ protected:
 
 private:
     void PlaceNormally();
+    // Makes the native window and its screen image at the window's size before it is shown, so
+    // that the window system sets up the shared image while the start-up goes on; the first
+    // paint then need not wait for it.
+    void PrepareScreenImage();
     void HandOverState(Qt::WindowStates state);
 
     Modul::Basis& basis_;
-    QToolBar* toolbar_;
-    QStatusBar* statusBar_;
-    QMenuBar* menu_;
+    QToolBar* toolbar_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QMenuBar* menu_ = nullptr;
     std::unique_ptr<QMenuBar> detachedMenu_;          // owns the menu until it is attached
     std::optional<Qt::WindowStates> stateToHandOver_; // while a new native window is made
     std::thread screenImagePages_;                    // maps in the screen image's pages

@@ -135,9 +135,6 @@ void TAppInitModule::InitApp() {
     basis_->SetAppVersionText("Version 1.07");
     basis_->SetCopyrightText(kCopyright);
 
-    // The window system sets up the main window's screen image behind the rest of the start-up.
-    if (!basis_->Terminated())
-        basis_->MainWindow()->PrepareScreenImage();
     // 2. The data set and its edition; the edition is freed once, with `cd`, at the end.
     UpdateCD cd;
     cd.LocateData();

@@ -97,18 +97,20 @@ QImage PixelsOnTheServer(const QWidget& window) {
     return pixels;
 }
 
-// The main window with a status text, shown maximised and painted; its pixels on the server.
-QImage ShownMainWindow(bool prepared, Qt::WindowStates& state) {
+} // namespace
+
+// The main window makes its native window and screen image in its constructor, before it is
+// shown. That changes nothing the user sees: shown, the window is maximised and the server holds
+// the pixels the window paints.
+TEST(FrameWindow, ScreenImageMadeBeforeShowShowsTheWindowAsPainted) {
     Modul::Basis basis;
     basis.SetSingleInstanceApp(false);
     TMainWindow* window = basis.MainWindow();
+    EXPECT_NE(window->internalWinId(), 0u);
+    EXPECT_FALSE(window->isVisible());
     window->sbStatusBar()->showMessage("Bereit");
-    if (prepared) {
-        window->PrepareScreenImage();
-        EXPECT_FALSE(window->isVisible());
-    }
     window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     // Once the pixels stay the same for a while: a busy machine may paint late.
     QImage pixels;
     for (int i = 0; i < 50; ++i) {
@@ -118,22 +120,9 @@ QImage ShownMainWindow(bool prepared, Qt::WindowStates& state) {
             break;
         pixels = std::move(now);
     }
-    state = window->windowState();
-    return pixels;
-}
-
-} // namespace
-
-// The screen image made before the window shows changes nothing the user sees: the same pixels
-// reach the server and the window is still maximised.
-TEST(FrameWindow, ScreenImagePreparedBeforeShowShowsTheSameWindow) {
-    Qt::WindowStates plainState;
-    Qt::WindowStates preparedState;
-    const QImage plain = ShownMainWindow(false, plainState);
-    const QImage prepared = ShownMainWindow(true, preparedState);
-    ASSERT_FALSE(plain.isNull());
-    EXPECT_TRUE(preparedState & Qt::WindowMaximized);
-    EXPECT_EQ(preparedState, plainState);
-    EXPECT_EQ(prepared.size(), plain.size());
-    EXPECT_TRUE(prepared == plain);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(pixels.isNull());
+    EXPECT_EQ(pixels.size(), painted.size());
+    EXPECT_TRUE(pixels == painted);
 }
