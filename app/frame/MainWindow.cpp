@@ -124,8 +124,6 @@ void TMainWindow::PrepareScreenImage() {
     const auto begin = reinterpret_cast<std::uintptr_t>(image->constBits()) & ~(pageSize - 1);
     const auto end = reinterpret_cast<std::uintptr_t>(image->constBits()) +
                      static_cast<std::uintptr_t>(image->sizeInBytes());
-    if (screenImagePages_.joinable())
-        screenImagePages_.join();
     screenImagePages_ = std::thread([begin, end] {
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
     });

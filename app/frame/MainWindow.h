@@ -42,7 +42,7 @@ private:
     void PlaceNormally();
     // Makes the native window and its screen image at the window's size before it is shown, so
     // that the window system sets up the shared image while the start-up goes on; the first
-    // paint then need not wait for it.
+    // paint then need not wait for it. Called once, by the constructor.
     void PrepareScreenImage();
     void HandOverState(Qt::WindowStates state);
 
